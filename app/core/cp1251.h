@@ -1,0 +1,22 @@
+#pragma once
+// Windows-1251 <-> Unicode, by a table of our own.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krum {
+
+// Byte 0x98, which has no character, decodes to U+FFFD.
+std::u16string decodeCp1251(std::string_view bytes);
+char16_t decodeCp1251Byte(unsigned char byte);
+
+// nullopt when a character has no Windows-1251 byte (U+FFFD included).
+std::optional<std::string> encodeCp1251(std::u16string_view text);
+std::optional<unsigned char> encodeCp1251Char(char16_t ch);
+
+// UTF-8 helpers for the data tools and for messages.
+std::string cp1251ToUtf8(std::string_view bytes);
+std::optional<std::string> utf8ToCp1251(std::string_view utf8);
+
+} // namespace krum

@@ -1,0 +1,49 @@
+#pragma once
+// Read-only access to the data files. Every operation reports its failure as
+// it returns, so the caller can stop at the first one.
+
+#include "ioerror.h"
+#include "tables.h"
+
+#include <cstdint>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace krum {
+
+inline constexpr const char* kStreetFile = "00001101.gk";
+inline constexpr const char* kOfficeFile = "00001102.gk";
+inline constexpr const char* kFirmFile = "00001103.gk";
+inline constexpr const char* kRedStatusFile = "00001105.gk";
+inline constexpr const char* kHistoryFile = "00001106.gk";
+inline constexpr const char* kPhonesFile = "00001107.gk";
+inline constexpr const char* kBlueStatusFile = "00001108.gk";
+
+// A file of fixed-size records, opened for reading only.
+class RecordFile {
+public:
+    explicit RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    int open(const std::string& path);
+    int atEnd(bool& end);           // compares byte positions
+    int read(void* record);         // one whole record, or kReadBeyondEnd
+    int close();
+
+private:
+    std::size_t recordSize_;
+    int fd_ = -1;
+    std::uint64_t position_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// Loading rule: read records until the end test says the end, each into the
+// next entry. A file holding more records than the table stops the load.
+std::optional<Failure> loadStreets(const std::string& path, StreetTable& streets);
+std::optional<Failure> loadOffices(const std::string& path, OfficeTable& offices);
+std::optional<Failure> loadFirms(const std::string& path, FirmTable& firms);
+
+} // namespace krum

@@ -1,0 +1,35 @@
+#pragma once
+// The street grid: 6 x 6 cells over the map, numbered down each column, each
+// listing the streets that have a polyline point in it.
+
+#include "tables.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace krum {
+
+inline constexpr int kGridCells = 36;
+inline constexpr int kCellCapacity = 70;
+
+struct TGridCell {
+    std::int16_t Count = 0;
+    std::array<std::int16_t, kCellCapacity> Items{}; // item i is Items[i - 1]
+};
+
+struct StreetGridIndex {
+    std::array<TGridCell, kGridCells> cells{}; // cell c is cells[c - 1]
+    TGridCell& operator[](int c) { return cells[c - 1]; }
+    const TGridCell& operator[](int c) const { return cells[c - 1]; }
+};
+
+// (X div 327) * 6 + (Y div 332) + 1, truncating toward zero.
+int GridCellOf(int X, int Y);
+
+// Points whose cell falls outside 1..36 are skipped; a full cell keeps its 70.
+// processMessages runs once per street, before the street is indexed.
+void buildStreetGrid(const StreetTable& streets, StreetGridIndex& grid,
+                     const std::function<void()>& processMessages = {});
+
+} // namespace krum

@@ -1,0 +1,54 @@
+#pragma once
+// The map database and the shared state of the windows, owned by start-up
+// for the whole run and touched only by the user-interface thread.
+
+#include "grid.h"
+#include "tables.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace krum {
+
+struct MapDatabase {
+    StreetTable Streets;
+    FirmTable Firms;
+    OfficeTable Offices;
+    StreetGridIndex StreetGrid;
+
+    int StreetCount() const { return Streets.count(); }
+    int OfficeCount() const { return Offices.count(); }
+    int FirmCount() const { return Firms.count(); }
+};
+
+struct SharedState {
+    std::string ExeDir;    // ends in '/'
+    double MapScale = 1.0; // 0.25, 0.5, 0.75 or 1.0 once start-up applied 1 km
+    bool StreetMode = false;
+    bool FirmMode = false;
+    bool OfficeMode = false;
+    std::int16_t SelStreet = 0;
+    std::int16_t SelOrg = 0;
+    bool StreetBlink = false;
+    bool StreetShown = false;
+    bool MarkBlink = false;
+    bool MarkShown = false;
+    std::int16_t OfficeHits = 0;
+    std::int16_t FirmHits = 0;
+    std::int16_t HitCell = 0;
+};
+
+// The directory of an executable path, ending in its '/'.
+std::string exeDirOf(const std::string& exePath);
+// The directory of the running program (/proc/self/exe, links resolved).
+std::string programDir();
+
+// Allocates the tables, loads 00001103, 00001102, 00001101 in that order and
+// sorts the streets. On the first failure the load stops there. The result
+// is null only with a failure.
+std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir,
+                                             std::optional<Failure>& failure);
+
+} // namespace krum

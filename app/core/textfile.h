@@ -1,0 +1,51 @@
+#pragma once
+// Text files of Windows-1251 lines: CR ends a line (an LF right after it
+// belongs to it), a bare LF is an ordinary character, 0x1A ends the text.
+
+#include "ioerror.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace krum {
+
+inline constexpr int kStatusLineLength = 250;
+inline constexpr int kReferenceLineLength = 255;
+
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    int open(const std::string& path);
+    int atEnd(bool& end);
+    // Reads the next line, keeping at most maxChars characters and skipping
+    // the rest of it. Past the end it gives an empty line.
+    int readLine(std::string& line, int maxChars);
+    int close();
+
+private:
+    int fill(); // refills the buffer; 0 bytes at the end of the file
+    int peek(int& byte);
+
+    int fd_ = -1;
+    bool ended_ = false; // 0x1A seen or the file exhausted
+    std::vector<std::uint8_t> buffer_;
+    std::size_t bufPos_ = 0;
+};
+
+// Splits a whole text held in memory by the same rules.
+std::vector<std::string> splitTextLines(std::string_view text, int maxChars);
+
+// Reads lines 1..n and gives the n-th (empty past the end).
+std::optional<Failure> readNthLine(const std::string& path, int n, int maxChars, std::string& line);
+
+// Reads every line of a reference text.
+std::optional<Failure> readAllLines(const std::string& path, int maxChars,
+                                    std::vector<std::string>& lines);
+
+} // namespace krum

@@ -28,10 +28,10 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    int open(const std::string& path);
-    int atEnd(bool& end);           // compares byte positions
-    int read(void* record);         // one whole record, or kReadBeyondEnd
-    int close();
+    IoResult open(const std::string& path);
+    IoResult atEnd(bool& end); // compares byte positions
+    IoResult read(void* record); // one whole record, or "Read beyond end of file"
+    IoResult close();
 
 private:
     std::size_t recordSize_;
@@ -42,8 +42,8 @@ private:
 
 // Loading rule: read records until the end test says the end, each into the
 // next entry. A file holding more records than the table stops the load.
-std::optional<Failure> loadStreets(const std::string& path, StreetTable& streets);
-std::optional<Failure> loadOffices(const std::string& path, OfficeTable& offices);
-std::optional<Failure> loadFirms(const std::string& path, FirmTable& firms);
+IoResult loadStreets(const std::string& path, StreetTable& streets);
+IoResult loadOffices(const std::string& path, OfficeTable& offices);
+IoResult loadFirms(const std::string& path, FirmTable& firms);
 
 } // namespace krum

@@ -3,6 +3,7 @@
 // for the whole run and touched only by the user-interface thread.
 
 #include "grid.h"
+#include "ioerror.h"
 #include "tables.h"
 
 #include <cstdint>
@@ -49,6 +50,6 @@ std::string programDir();
 // sorts the streets. On the first failure the load stops there. The result
 // is null only with a failure.
 std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir,
-                                             std::optional<Failure>& failure);
+                                             IoResult& failure);
 
 } // namespace krum

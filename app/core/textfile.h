@@ -21,16 +21,16 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    int open(const std::string& path);
-    int atEnd(bool& end);
+    IoResult open(const std::string& path);
+    IoResult atEnd(bool& end);
     // Reads the next line, keeping at most maxChars characters and skipping
     // the rest of it. Past the end it gives an empty line.
-    int readLine(std::string& line, int maxChars);
-    int close();
+    IoResult readLine(std::string& line, int maxChars);
+    IoResult close();
 
 private:
-    int fill(); // refills the buffer; 0 bytes at the end of the file
-    int peek(int& byte);
+    IoResult fill(); // refills the buffer; leaves it empty at the end of the file
+    IoResult next(int& byte); // the next byte, or -1 at the end of the text
 
     int fd_ = -1;
     bool ended_ = false; // 0x1A seen or the file exhausted
@@ -42,10 +42,10 @@ private:
 std::vector<std::string> splitTextLines(std::string_view text, int maxChars);
 
 // Reads lines 1..n and gives the n-th (empty past the end).
-std::optional<Failure> readNthLine(const std::string& path, int n, int maxChars, std::string& line);
+IoResult readNthLine(const std::string& path, int n, int maxChars, std::string& line);
 
 // Reads every line of a reference text.
-std::optional<Failure> readAllLines(const std::string& path, int maxChars,
+IoResult readAllLines(const std::string& path, int maxChars,
                                     std::vector<std::string>& lines);
 
 } // namespace krum

@@ -1,0 +1,140 @@
+#include "datafile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace krum {
+
+RecordFile::~RecordFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+IoResult RecordFile::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failureFromErrno(errno);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failureFromErrno(err);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failureFromErrno(EISDIR);
+    }
+    fd_ = fd;
+    position_ = 0;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return {};
+}
+
+IoResult RecordFile::atEnd(bool& end) {
+    if (fd_ < 0)
+        return failureFromErrno(EBADF);
+    end = position_ >= size_;
+    return {};
+}
+
+IoResult RecordFile::read(void* record) {
+    if (fd_ < 0)
+        return failureFromErrno(EBADF);
+    auto* out = static_cast<std::uint8_t*>(record);
+    std::size_t done = 0;
+    while (done < recordSize_) {
+        const ssize_t n = ::read(fd_, out + done, recordSize_ - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failureFromErrno(errno);
+        }
+        if (n == 0)
+            return failureOf(kReadBeyondEnd);
+        done += static_cast<std::size_t>(n);
+        position_ += static_cast<std::uint64_t>(n);
+    }
+    return {};
+}
+
+IoResult RecordFile::close() {
+    if (fd_ < 0)
+        return failureFromErrno(EBADF);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return failureFromErrno(errno);
+    return {};
+}
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The loading rule shared by the three files: store(k, buffer) fills entry k.
+template <class Table, std::size_t RecordSize, class Store>
+IoResult loadRecordsFrom(const std::string& path, Table& table, Store store) {
+    RecordFile file(RecordSize);
+    if (auto f = file.open(path))
+        return f;
+    int next = 1;
+    for (;;) {
+        bool end = false;
+        if (auto f = file.atEnd(end))
+            return f;
+        if (end)
+            break;
+        if (next > Table::capacity)
+            return Failure{kTooManyRecords, baseName(path) + " holds more than " +
+                                                std::to_string(Table::capacity) + " records"};
+        std::uint8_t buffer[RecordSize];
+        if (auto f = file.read(buffer))
+            return f;
+        store(next, buffer);
+        table.setCount(next);
+        ++next;
+    }
+    table.setCount(next - 1);
+    return file.close();
+}
+
+template <class Table, std::size_t RecordSize, class Store>
+IoResult loadRecords(const std::string& path, Table& table, Store store) {
+    IoResult failure = loadRecordsFrom<Table, RecordSize>(path, table, store);
+    if (failure)
+        failure->path = path;
+    return failure;
+}
+
+} // namespace
+
+IoResult loadStreets(const std::string& path, StreetTable& streets) {
+    streets.setCount(0);
+    return loadRecords<StreetTable, kStreetFileRecordSize>(
+        path, streets, [&](int k, const std::uint8_t (&raw)[kStreetFileRecordSize]) {
+            streets[k] = convertStreetRecord(raw);
+        });
+}
+
+IoResult loadOffices(const std::string& path, OfficeTable& offices) {
+    offices.setCount(0);
+    return loadRecords<OfficeTable, kOfficeFileRecordSize>(
+        path, offices, [&](int k, const std::uint8_t (&raw)[kOfficeFileRecordSize]) {
+            std::memcpy(&offices[k], raw, sizeof raw);
+        });
+}
+
+IoResult loadFirms(const std::string& path, FirmTable& firms) {
+    firms.setCount(0);
+    return loadRecords<FirmTable, kFirmFileRecordSize>(
+        path, firms, [&](int k, const std::uint8_t (&raw)[kFirmFileRecordSize]) {
+            std::memcpy(&firms[k], raw, sizeof raw);
+        });
+}
+
+} // namespace krum

@@ -1,0 +1,83 @@
+#include "picturecontrol.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace krum::platform {
+
+PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {}
+
+void PictureControl::setPicture(QImage* picture) {
+    m_ownPicture = QImage();
+    display(picture);
+}
+
+void PictureControl::setOwnPicture(QImage picture) {
+    m_ownPicture = std::move(picture);
+    display(&m_ownPicture);
+}
+
+void PictureControl::display(QImage* picture) {
+    m_picture = picture;
+    m_scaledCopies.clear();
+    update();
+}
+
+void PictureControl::setPlacement(Placement placement) {
+    m_placement = placement;
+    update();
+}
+
+bool PictureControl::showsScaledCopy() const {
+    return m_picture && m_placement == Placement::Stretch && m_picture->size() != size();
+}
+
+QPoint PictureControl::pictureOffset() const {
+    if (!m_picture || m_placement != Placement::Centre) return QPoint(0, 0);
+    return QPoint((width() - m_picture->width()) / 2, (height() - m_picture->height()) / 2);
+}
+
+const QImage& PictureControl::scaledCopy() {
+    for (const QImage& copy : m_scaledCopies)
+        if (copy.size() == size()) return copy;
+    m_scaledCopies.append(
+        m_picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return m_scaledCopies.last();
+}
+
+void PictureControl::invalidate(const QRect& inPicture) {
+    if (!m_picture) return;
+    if (!showsScaledCopy()) {
+        update(inPicture.translated(pictureOffset()));
+        return;
+    }
+    m_scaledCopies.clear();
+    const double sx = double(width()) / m_picture->width();
+    const double sy = double(height()) / m_picture->height();
+    const QRect mapped(int(inPicture.left() * sx), int(inPicture.top() * sy),
+                       int(inPicture.width() * sx) + 1, int(inPicture.height() * sy) + 1);
+    update(mapped.adjusted(-2, -2, 2, 2)); // smoothing spreads a changed pixel a little
+}
+
+void PictureControl::paintEvent(QPaintEvent* event) {
+    if (!m_picture || m_picture->isNull()) return;
+    QPainter painter(this);
+    const QImage& shown = showsScaledCopy() ? scaledCopy() : *m_picture;
+    const QPoint offset = pictureOffset();
+    for (const QRect& r : event->region()) {
+        const QRect inPicture = r.translated(-offset) & shown.rect();
+        if (!inPicture.isEmpty()) painter.drawImage(inPicture.topLeft() + offset, shown, inPicture);
+    }
+}
+
+void PictureControl::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), event->modifiers(), event->position().toPoint());
+    emit doubleClicked();
+}
+
+} // namespace krum::platform

@@ -1,0 +1,59 @@
+#pragma once
+
+// A control that shows a picture: stretched to the control's size, or at its own size centred
+// or at the top left corner, or nothing at all. It reports mouse presses and double-clicks.
+//
+// Stretched, at the picture's natural size it shows the picture pixel for pixel and repaints
+// only what invalidate() names. At any other size it shows a smooth scaled copy made once per
+// size and kept: the pictures shown that way are not drawn on while they are, so the copies
+// stay valid (invalidate() at such a size drops them all to be safe).
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+namespace krum::platform {
+
+class PictureControl : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Placement { Stretch, Centre, TopLeft };
+
+    explicit PictureControl(QWidget* parent = nullptr);
+
+    // Shows a picture owned elsewhere (it must outlive the control or be replaced first);
+    // nullptr shows nothing.
+    void setPicture(QImage* picture);
+    // Shows a picture the control keeps; picture() then points at it, for drawing into it.
+    void setOwnPicture(QImage picture);
+    QImage* picture() const { return m_picture; }
+
+    void setPlacement(Placement placement);
+    Placement placement() const { return m_placement; }
+
+    // Repaints the part of the picture that a drawing step changed.
+    void invalidate(const QRect& inPicture);
+
+  signals:
+    // Also sent for the second press of a double-click, before doubleClicked().
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint point);
+    void doubleClicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void display(QImage* picture);
+    bool showsScaledCopy() const;
+    QPoint pictureOffset() const;
+    const QImage& scaledCopy();
+
+    QImage* m_picture = nullptr;
+    QImage m_ownPicture;
+    Placement m_placement = Placement::Stretch;
+    QList<QImage> m_scaledCopies;
+};
+
+} // namespace krum::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+// A scrolled view of one content widget at its top left corner. Positions are kept within
+// 0..(content extent - visible extent) at all times, also before the box is first shown and
+// right after the content changed size: the range is worked out here from the sizes alone, so
+// a position set next to a resize is clamped against the new range at once.
+
+#include <QScrollArea>
+
+namespace krum::platform {
+
+class ScrollBox : public QScrollArea {
+    Q_OBJECT
+  public:
+    // One press on a scroll bar's arrow, in pixels, on both bars.
+    static constexpr int kLineStep = 8;
+
+    explicit ScrollBox(QWidget* parent = nullptr);
+
+    // Takes ownership; its owner sets its size (setFixedSize), and the range follows.
+    void setContent(QWidget* content);
+    QWidget* content() const { return widget(); }
+
+    int horzPosition() const;
+    void setHorzPosition(int position); // clamped
+    int vertPosition() const;
+    void setVertPosition(int position); // clamped
+
+    // Frame and scroll bars included.
+    int outerWidth() const { return width(); }
+    int outerHeight() const { return height(); }
+    // The part of the content in view, scroll bars and frame excluded.
+    QSize visibleSize() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct Layout {
+        bool horzBar = false, vertBar = false;
+        QSize visible;
+    };
+    Layout layoutFor(QSize content) const;
+    void syncRanges() const;
+};
+
+} // namespace krum::platform

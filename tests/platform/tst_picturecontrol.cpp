@@ -1,0 +1,109 @@
+#include "picturecontrol.h"
+#include "testclasses.h"
+
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace krum::platform;
+
+namespace {
+
+QImage gradient(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 2 % 256, y * 3 % 256, (x ^ y) % 256));
+    return image;
+}
+
+// Records what each paint event of the watched widget covers.
+class PaintRecorder : public QObject {
+  public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestPictureControl : public QObject {
+    Q_OBJECT
+  private slots:
+    void shownAsPlaced_data();
+    void shownAsPlaced();
+    void invalidateRepaintsOnlyThatPart();
+    void reportsPressesAndDoubleClicks();
+};
+
+void TestPictureControl::shownAsPlaced_data() {
+    QTest::addColumn<QSize>("controlSize");
+    QTest::addColumn<PictureControl::Placement>("placement");
+    QTest::addColumn<QPoint>("pictureAt"); // where the picture's top left pixel shows
+    QTest::newRow("stretched, natural size")
+        << QSize(60, 40) << PictureControl::Placement::Stretch << QPoint();
+    QTest::newRow("stretched, half size")
+        << QSize(30, 20) << PictureControl::Placement::Stretch << QPoint();
+    QTest::newRow("centred") << QSize(70, 50) << PictureControl::Placement::Centre << QPoint(5, 5);
+    QTest::newRow("top left") << QSize(70, 50) << PictureControl::Placement::TopLeft << QPoint();
+}
+
+void TestPictureControl::shownAsPlaced() {
+    QFETCH(QSize, controlSize);
+    QFETCH(PictureControl::Placement, placement);
+    QFETCH(QPoint, pictureAt);
+    QImage picture = gradient(60, 40);
+    PictureControl control;
+    control.resize(controlSize);
+    control.setPlacement(placement);
+    control.setPicture(&picture);
+
+    const QImage shown = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const bool scaled =
+        placement == PictureControl::Placement::Stretch && controlSize != picture.size();
+    const QImage expected =
+        scaled ? picture.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               : picture;
+    QCOMPARE(shown.copy(QRect(pictureAt, expected.size())), expected);
+}
+
+void TestPictureControl::invalidateRepaintsOnlyThatPart() {
+    QImage picture = gradient(60, 40);
+    PictureControl control;
+    control.resize(picture.size());
+    control.setPicture(&picture);
+    PaintRecorder recorder;
+    control.installEventFilter(&recorder);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+
+    recorder.painted = QRegion();
+    picture.setPixel(12, 7, qRgb(255, 0, 0));
+    control.invalidate(QRect(10, 5, 4, 3));
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(10, 5, 4, 3));
+    QCOMPARE(control.grab().toImage().pixel(12, 7), qRgb(255, 0, 0));
+}
+
+void TestPictureControl::reportsPressesAndDoubleClicks() {
+    PictureControl control; // no picture: a blank spot still reports
+    control.resize(11, 10);
+    QSignalSpy presses(&control, &PictureControl::mousePressed);
+    QSignalSpy doubles(&control, &PictureControl::doubleClicked);
+
+    QTest::mouseClick(&control, Qt::RightButton, Qt::ShiftModifier, QPoint(7, 9));
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(presses[0][1].value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+    QCOMPARE(presses[0][2].toPoint(), QPoint(7, 9));
+    QCOMPARE(doubles.size(), 0);
+
+    QTest::mouseDClick(&control, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(doubles.size(), 1);
+}
+
+static RegisterTest<TestPictureControl> registerPictureControl;
+#include "tst_picturecontrol.moc"

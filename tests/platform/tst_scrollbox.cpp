@@ -1,0 +1,91 @@
+#include "scrollbox.h"
+#include "testclasses.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace krum::platform;
+
+class TestScrollBox : public QObject {
+    Q_OBJECT
+  private slots:
+    void positionsAreClamped_data();
+    void positionsAreClamped();
+    void rangeFollowsContentBeforeShowing();
+    void lineStepIsEight();
+};
+
+void TestScrollBox::positionsAreClamped_data() {
+    QTest::addColumn<QSize>("content");
+    QTest::addColumn<QPoint>("requested");
+    QTest::addColumn<QPoint>("expected");
+    // The box is 600 x 500 outside: a frame of 1 and, where needed, 14-pixel bars.
+    QTest::newRow("fits, no bars") << QSize(489, 497) << QPoint(100, 100) << QPoint(0, 0);
+    QTest::newRow("negative") << QSize(1957, 1991) << QPoint(-50, -1) << QPoint(0, 0);
+    QTest::newRow("inside") << QSize(1957, 1991) << QPoint(300, 200) << QPoint(300, 200);
+    QTest::newRow("past the end") << QSize(1957, 1991) << QPoint(5000, 5000)
+                                  << QPoint(1957 - 584, 1991 - 484);
+    QTest::newRow("one bar makes the other needed")
+        << QSize(586, 600) << QPoint(99, 999) << QPoint(586 - 584, 600 - 484);
+}
+
+void TestScrollBox::positionsAreClamped() {
+    QFETCH(QSize, content);
+    QFETCH(QPoint, requested);
+    QFETCH(QPoint, expected);
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(content);
+
+    box.setVertPosition(requested.y());
+    box.setHorzPosition(requested.x());
+    QCOMPARE(QPoint(box.horzPosition(), box.vertPosition()), expected);
+    QCOMPARE(box.outerWidth(), 600);
+    QCOMPARE(box.outerHeight(), 500);
+
+    // Qt's own layout, once shown, agrees and keeps the positions.
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.viewport()->size(), box.visibleSize());
+    QCOMPARE(QPoint(box.horzPosition(), box.vertPosition()), expected);
+    QCOMPARE(picture->pos(), -expected);
+}
+
+// A scale change resizes the content and sets the positions at once, possibly before the
+// window was ever shown: the clamping must use the new size.
+void TestScrollBox::rangeFollowsContentBeforeShowing() {
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(1957, 1991);
+    box.setHorzPosition(1000);
+    box.setVertPosition(1000);
+
+    picture->setFixedSize(978, 995);
+    QCOMPARE(box.horzPosition(), 978 - 584);
+    box.setVertPosition(1000);
+    QCOMPARE(box.vertPosition(), 995 - 484);
+}
+
+void TestScrollBox::lineStepIsEight() {
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(1957, 1991);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (QScrollBar* bar : {box.horizontalScrollBar(), box.verticalScrollBar()}) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), 8);
+        bar->setValue(bar->maximum() - 3);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+}
+
+static RegisterTest<TestScrollBox> registerScrollBox;
+#include "tst_scrollbox.moc"

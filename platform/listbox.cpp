@@ -1,0 +1,82 @@
+#include "listbox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace krum::platform {
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_inUserAction) m_selectionChanged = true;
+    });
+    connect(this, &QListWidget::itemClicked, this, [this] {
+        if (m_inUserAction) m_itemClicked = true;
+    });
+}
+
+QString ListBox::itemText(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+int ListBox::itemIndex() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void ListBox::setItemIndex(int index) {
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+        return;
+    }
+    setCurrentRow(index);
+    scrollToItem(item(index));
+}
+
+void ListBox::beginUserAction() {
+    m_inUserAction = true;
+    m_selectionChanged = false;
+    m_itemClicked = false;
+}
+
+void ListBox::endUserAction(bool choseByClick) {
+    if (!m_inUserAction) return;
+    m_inUserAction = false;
+    if ((m_selectionChanged || (choseByClick && m_itemClicked)) && itemIndex() >= 0)
+        emit userChose();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    beginUserAction();
+    QListWidget::keyPressEvent(event);
+    endUserAction(false);
+}
+
+// Only the left button chooses; Qt would select with the others too.
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    beginUserAction();
+    QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    beginUserAction(); // the second press of a double-click chooses again, like any press
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    endUserAction(true);
+}
+
+} // namespace krum::platform

@@ -1,0 +1,60 @@
+#pragma once
+// Validation of a data set against what the program relies on.
+
+#include "grid.h"
+#include "tables.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace krumdata {
+
+struct Finding {
+    bool error = true; // otherwise a warning
+    QString file;
+    int record = 0; // record or line number from 1; 0 for the whole file
+    QString field;  // empty for the whole record
+    QString message;
+    QString text() const; // one line
+};
+
+// Checks the seven data files in dir, and against the map picture when dir
+// holds pictures/map.bmp.
+std::vector<Finding> checkDataDir(const QString& dir);
+
+// The hit test as the program runs it: each street listed in the point's grid
+// cell, in ascending number, XOR-drawn segment by segment (point k to k-1)
+// with a round-capped pen 12 wide, until the pixel under the point changes.
+// Gives the street found, 0 for none.
+class PressTester {
+  public:
+    explicit PressTester(const krum::StreetTable& sorted);
+    int streetAt(QPoint at);
+    const krum::StreetGridIndex& grid() const { return grid_; }
+
+  private:
+    bool covers(const krum::TStreetRec& s, QPoint at);
+    const krum::StreetTable& streets_;
+    krum::StreetGridIndex grid_;
+    QImage surface_;
+};
+
+// Middle of the segment from point k-1 to point k (k from 2), truncated.
+QPoint segmentMiddle(const krum::TStreetRec& s, int k);
+
+struct PressMiss {
+    int street = 0;      // number in the sorted table
+    QPoint tried;        // middle of its longest segment
+    int foundStreet = 0; // what a press there finds instead (0: nothing)
+};
+
+// Streets with a segment of at least 20 pixels of which no segment middle
+// finds them.
+std::vector<PressMiss> unfindableStreets(const krum::StreetTable& sorted);
+
+// Streets listed in each cell, counted without the table's cap of 70.
+std::array<int, krum::kGridCells> cellCounts(const krum::StreetTable& streets);
+
+} // namespace krumdata

@@ -1,0 +1,328 @@
+#include "drawing.h"
+
+#include "bmp.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <charconv>
+
+namespace krumdata {
+
+namespace {
+
+struct ParseError {
+    QString text;
+};
+
+std::vector<QString> words(const QString& line) {
+    std::vector<QString> out;
+    for (const QString& w : line.split(' ', Qt::SkipEmptyParts))
+        out.push_back(w);
+    return out;
+}
+
+bool toPoint(const QString& token, QPoint& p) {
+    const QStringList xy = token.split(',');
+    bool okX = false, okY = false;
+    if (xy.size() == 2) p = QPoint(xy[0].toInt(&okX), xy[1].toInt(&okY));
+    return okX && okY;
+}
+
+} // namespace
+
+Error readDrawing(const QString& dir, Drawing& drawing) {
+    const QString path = QDir(dir).filePath(kDrawingSource);
+    QByteArray bytes;
+    if (auto e = readFile(path, bytes)) return e;
+    drawing = {};
+    const QStringList lines = QString::fromUtf8(bytes).split('\n');
+    try {
+        for (int i = 0; i < lines.size(); ++i) {
+            const int n = i + 1;
+            const QString line = lines[i].trimmed();
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            const auto fail = [&](const QString& field, const QString& what) {
+                throw ParseError{path + ":" + QString::number(n) + ": field " + field + ": " +
+                                 what};
+            };
+            const auto w = words(line);
+            const QString& kind = w[0];
+            const auto points = [&](std::size_t from) {
+                QPolygon poly;
+                for (std::size_t k = from; k < w.size(); ++k) {
+                    QPoint p;
+                    if (!toPoint(w[k], p)) fail("points", "'" + w[k] + "' is not x,y");
+                    poly << p;
+                }
+                return poly;
+            };
+            static const std::pair<const char*, Shape::Kind> areas[] = {
+                {"land", Shape::Land},   {"residential", Shape::Residential},
+                {"green", Shape::Green}, {"water", Shape::Water},
+                {"paved", Shape::Paved}, {"rail", Shape::Rail}};
+            bool done = false;
+            for (const auto& [name, k] : areas) {
+                if (kind == name) {
+                    Shape s{k, 0, points(1)};
+                    if (s.points.size() < (k == Shape::Rail ? 2 : 3))
+                        fail("points", "too few points");
+                    drawing.shapes.push_back(s);
+                    done = true;
+                }
+            }
+            if (done) continue;
+            if (kind == "river") {
+                bool ok = false;
+                const int width = w.size() > 1 ? w[1].toInt(&ok) : 0;
+                if (!ok || width <= 0) fail("width", "expected a width in pixels");
+                Shape s{Shape::River, width, points(2)};
+                if (s.points.size() < 2) fail("points", "too few points");
+                drawing.shapes.push_back(s);
+            } else if (kind == "text" || kind == "title") {
+                // text SIZE FONT ANGLE x,y words... ; title SIZE x,y words...
+                Lettering l;
+                l.title = kind == "title";
+                const std::size_t textAt = l.title ? 3 : 5;
+                if (w.size() <= textAt)
+                    fail("text", "expected " + QString(l.title ? "SIZE x,y TEXT"
+                                                               : "SIZE FONT ANGLE x,y TEXT"));
+                bool ok = false;
+                l.size = w[1].toInt(&ok);
+                if (!ok || l.size <= 0) fail("size", "expected a pixel size");
+                if (l.title) {
+                    l.font = "serif-bold";
+                } else {
+                    l.font = w[2];
+                    l.angle = w[3].toInt(&ok);
+                    if (!ok) fail("angle", "expected degrees");
+                }
+                if (!toPoint(w[textAt - 1], l.at)) fail("at", "expected x,y");
+                QStringList rest;
+                for (std::size_t k = textAt; k < w.size(); ++k)
+                    rest << w[k];
+                l.text = rest.join(' ');
+                drawing.letters.push_back(l);
+            } else {
+                fail("kind", "unknown drawing element '" + kind + "'");
+            }
+        }
+    } catch (const ParseError& e) {
+        return e.text;
+    }
+    return std::nullopt;
+}
+
+Error loadFonts() {
+    static const char* files[] = {
+        "LiberationSans-Regular.ttf",       "LiberationSans-Bold.ttf",
+        "LiberationSans-Italic.ttf",        "LiberationSans-BoldItalic.ttf",
+        "LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf",
+        "LiberationSerif-Regular.ttf",      "LiberationSerif-Bold.ttf",
+        "LiberationSerif-Italic.ttf",       "LiberationSerif-BoldItalic.ttf"};
+    static bool loaded = false;
+    if (loaded) return std::nullopt;
+    for (const char* f : files) {
+        const QString path = QString("/usr/share/fonts/truetype/liberation/") + f;
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            return path + ": cannot load the font (package fonts-liberation)";
+    }
+    loaded = true;
+    return std::nullopt;
+}
+
+QFont mapFont(const QString& name, int pixelSize) {
+    QString family = "Liberation Sans";
+    if (name.startsWith("narrow"))
+        family = "Liberation Sans Narrow";
+    else if (name.startsWith("serif"))
+        family = "Liberation Serif";
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(name.contains("bold"));
+    font.setItalic(name.contains("italic"));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias |
+                                               QFont::NoFontMerging));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    return font;
+}
+
+QString streetLabel(const std::string& cp1251Name) {
+    QString name = QString::fromStdString(displayText(cp1251Name));
+    static const std::pair<const char*, const char*> types[] = {
+        {" улица", " ул."},   {" переулок", " пер."},   {" проспект", " просп."},
+        {" площадь", " пл."}, {" набережная", " наб."}, {" бульвар", " бул."},
+        {" проезд", " пр."},  {" шоссе", " ш."},        {" тупик", " туп."}};
+    for (const auto& [full, shortForm] : types) {
+        const QString f = QString::fromUtf8(full);
+        if (name.endsWith(f))
+            return name.left(name.size() - f.size()) + QString::fromUtf8(shortForm);
+    }
+    return name;
+}
+
+namespace {
+
+QPolygonF polylineOf(const krum::TStreetRec& s) {
+    QPolygonF line;
+    for (int k = 0; k < krum::kStreetPoints && s.Points[k].X != 0; ++k)
+        line << QPointF(s.Points[k].X, s.Points[k].Y);
+    return line;
+}
+
+void paintShape(QPainter& p, const Shape& s) {
+    const auto fill = [&](QRgb c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(c));
+        p.drawPolygon(s.points, Qt::OddEvenFill);
+    };
+    switch (s.kind) {
+    case Shape::Land:
+        return fill(kLand);
+    case Shape::Residential:
+        return fill(kResidential);
+    case Shape::Green:
+        return fill(kGreen);
+    case Shape::Water:
+        return fill(kWater);
+    case Shape::Paved:
+        return fill(kStreet);
+    case Shape::River:
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(kWater), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(s.points);
+        return;
+    case Shape::Rail: {
+        // A black line with cross ties, as printed plans draw a railway.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(kBlack), 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        p.drawPolyline(s.points);
+        p.setPen(QPen(QColor(kBlack), 2, Qt::SolidLine, Qt::FlatCap));
+        double carry = 0;
+        for (int i = 1; i < s.points.size(); ++i) {
+            const QLineF seg(s.points[i - 1], s.points[i]);
+            const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
+            for (double d = carry; d < seg.length(); d += 16) {
+                const QPointF c = seg.pointAt(d / seg.length());
+                p.drawLine(c - n * 4, c + n * 4);
+                carry = d + 16 - seg.length();
+            }
+        }
+        return;
+    }
+    }
+}
+
+// The point and direction at distance d along a polyline.
+struct Station {
+    QPointF at;
+    double angle; // degrees
+};
+
+Station stationAt(const QPolygonF& line, double d) {
+    for (int i = 1; i < line.size(); ++i) {
+        const QLineF seg(line[i - 1], line[i]);
+        if (d <= seg.length() || i == line.size() - 1)
+            return {seg.pointAt(seg.length() > 0 ? d / seg.length() : 0), -seg.angle()};
+        d -= seg.length();
+    }
+    return {line.value(0), 0};
+}
+
+double lengthOf(const QPolygonF& line) {
+    double l = 0;
+    for (int i = 1; i < line.size(); ++i)
+        l += QLineF(line[i - 1], line[i]).length();
+    return l;
+}
+
+// Writes text centred on the stretch [from, from + width] of the line, one
+// character at a time so that it follows the bends.
+void letterAlong(QPainter& p, const QPolygonF& line, double from, const QString& text,
+                 const QFontMetricsF& fm) {
+    const double baseline = (fm.ascent() - fm.descent()) / 2;
+    double pos = from;
+    for (const QChar c : text) {
+        const double a = fm.horizontalAdvance(c);
+        const Station left = stationAt(line, pos);
+        const Station right = stationAt(line, pos + a);
+        const QPointF mid = (left.at + right.at) / 2;
+        const double angle =
+            qRadiansToDegrees(std::atan2(right.at.y() - left.at.y(), right.at.x() - left.at.x()));
+        p.save();
+        p.translate(mid);
+        p.rotate(angle);
+        p.drawText(QPointF(-a / 2, baseline), QString(c));
+        p.restore();
+        pos += a;
+    }
+}
+
+void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font) {
+    QPolygonF line = polylineOf(s);
+    if (line.size() < 2) return;
+    // Text reads left to right, or upwards on a street that runs straight down.
+    const QPointF d = line.last() - line.first();
+    if (d.x() < -0.5 * std::abs(d.y()) || (std::abs(d.x()) <= 0.5 * std::abs(d.y()) && d.y() > 0))
+        std::reverse(line.begin(), line.end());
+    const QFontMetricsF fm(font);
+    const QString label = streetLabel(s.Name.str());
+    const double width = fm.horizontalAdvance(label);
+    const double length = lengthOf(line);
+    if (width + 12 > length) return;
+    // Long streets carry their name more than once.
+    const int copies = std::max(1, static_cast<int>(length / (width + 260)));
+    for (int i = 0; i < copies; ++i) {
+        const double centre = length * (2 * i + 1) / (2 * copies);
+        letterAlong(p, line, centre - width / 2, label, fm);
+    }
+}
+
+} // namespace
+
+QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
+    QImage img(krum::kMapWidth, krum::kMapHeight, QImage::Format_RGB32);
+    img.fill(QColor(kLand));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Shape& s : drawing.shapes)
+        paintShape(p, s);
+    for (const auto& s : set.streets) {
+        const QPolygonF line = polylineOf(s);
+        if (line.size() < 2 || s.Attr == 0) continue;
+        p.setPen(QPen(QColor(kStreet), s.Attr, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+    }
+    const QFont streetFont = mapFont("narrow", 11);
+    p.setFont(streetFont);
+    p.setPen(QColor(kBlack));
+    for (const auto& s : set.streets)
+        if (s.Attr >= 10) letterStreet(p, s, streetFont);
+    for (const Lettering& l : drawing.letters) {
+        p.setFont(mapFont(l.font, l.size));
+        p.setPen(QColor(l.title ? kRed : kBlack));
+        p.save();
+        p.translate(l.at);
+        p.rotate(l.angle);
+        const QFontMetricsF fm(p.font());
+        p.drawText(QPointF(-fm.horizontalAdvance(l.text) / 2, (fm.ascent() - fm.descent()) / 2),
+                   l.text);
+        p.restore();
+    }
+    p.end();
+    return img;
+}
+
+QImage renderMap(const DataSet& set, const Drawing& drawing) {
+    return reduceToPalette(renderMapColours(set, drawing), mapPalette());
+}
+
+} // namespace krumdata

@@ -1,0 +1,233 @@
+#include "pictures.h"
+
+#include "bmp.h"
+#include "drawing.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace krumdata {
+
+namespace {
+
+// Names of the release; all invented.
+const char* const kSponsor = "КРУМТОРГ";
+const char* const kMakers = "ТОО «Крумьгеоинформ»";
+const char* const kYear = "1996";
+const char* const kVersion = "Версия 1.0";
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QImage canvas(int w, int h, QColor fill) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(fill);
+    return img;
+}
+
+// The city's arms: a tower on red above a river on blue, on a shield.
+void paintArms(QPainter& p, const QRectF& r, bool colour) {
+    const QColor red = colour ? QColor(255, 0, 0) : QColor(255, 255, 255);
+    const QColor blue = colour ? QColor(0, 0, 255) : QColor(255, 255, 255);
+    const QColor gold = colour ? QColor(255, 255, 0) : QColor(0, 0, 0);
+    const QColor white = colour ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    QPainterPath shield;
+    shield.moveTo(r.left(), r.top());
+    shield.lineTo(r.right(), r.top());
+    shield.lineTo(r.right(), r.top() + r.height() * 0.55);
+    shield.quadTo(r.right(), r.bottom() - r.height() * 0.1, r.center().x(), r.bottom());
+    shield.quadTo(r.left(), r.bottom() - r.height() * 0.1, r.left(), r.top() + r.height() * 0.55);
+    shield.closeSubpath();
+    p.save();
+    p.setClipPath(shield);
+    p.fillRect(r, red);
+    p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.58, r.width(), r.height()), blue);
+    // the river: two white waves
+    p.setPen(QPen(white, std::max(1.0, r.height() / 16)));
+    for (int k = 0; k < 2; ++k) {
+        QPainterPath wave;
+        const double y = r.top() + r.height() * (0.70 + 0.12 * k);
+        wave.moveTo(r.left(), y);
+        for (int i = 0; i < 4; ++i) {
+            const double x0 = r.left() + r.width() * i / 4;
+            wave.quadTo(x0 + r.width() / 16, y - r.height() / 20, x0 + r.width() / 8, y);
+            wave.quadTo(x0 + 3 * r.width() / 16, y + r.height() / 20, x0 + r.width() / 4, y);
+        }
+        p.drawPath(wave);
+    }
+    // the tower with three merlons and a gate
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold);
+    const double tw = r.width() * 0.36, th = r.height() * 0.38;
+    const QRectF tower(r.center().x() - tw / 2, r.top() + r.height() * 0.16, tw, th);
+    p.drawRect(tower);
+    const double m = tw / 5;
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(tower.left() + 2 * i * m, tower.top() - m, m, m));
+    p.setBrush(red);
+    p.drawRect(QRectF(tower.center().x() - m / 2, tower.bottom() - th * 0.4, m, th * 0.4));
+    p.restore();
+    p.setPen(QPen(colour ? QColor(0, 0, 0) : QColor(0, 0, 0), std::max(1.0, r.width() / 32)));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shield);
+}
+
+QImage emblem(int size, bool colour) {
+    QImage img = canvas(size, size, colour ? QColor(0, 128, 128) : QColor(255, 255, 255));
+    QPainter p(&img);
+    const double m = size / 16.0;
+    paintArms(p, QRectF(m, m, size - 2 * m, size - 2 * m), colour);
+    return img;
+}
+
+QImage arrow(int direction) { // 0 left, 1 up, 2 right, 3 down
+    QImage img = canvas(16, 16, QColor(0, 0, 255));
+    QPainter p(&img);
+    p.translate(8, 8);
+    p.rotate(90 * direction);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 0));
+    // pointing left before the turn
+    const QPolygonF shape({{-7, 0}, {-1, -6}, {-1, -3}, {6, -3}, {6, 3}, {-1, 3}, {-1, 6}});
+    p.drawPolygon(shape);
+    return img;
+}
+
+void centredText(QPainter& p, const QRectF& r, const QString& text, const QFont& font,
+                 QColor colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+void outlinedText(QPainter& p, QPointF centre, const QString& text, const QFont& font, QColor fill,
+                  QColor outline, double width) {
+    QPainterPath path;
+    const QFontMetricsF fm(font);
+    path.addText(centre.x() - fm.horizontalAdvance(text) / 2,
+                 centre.y() + (fm.ascent() - fm.descent()) / 2, font, text);
+    p.setPen(QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+QImage sponsor() {
+    QImage img = canvas(129, 176, QColor(0, 0, 128));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(4, 4, 121, 40), QColor(255, 255, 0));
+    centredText(p, QRectF(4, 4, 121, 40), u(kSponsor), mapFont("sans-bold", 18), QColor(128, 0, 0));
+    const char* goods[] = {"продукты питания", "бытовая химия", "посуда и хозтовары",
+                           "оптом и в розницу"};
+    for (int i = 0; i < 4; ++i)
+        centredText(p, QRectF(2, 52 + 22 * i, 125, 20), u(goods[i]), mapFont("sans", 11),
+                    QColor(255, 255, 255));
+    centredText(p, QRectF(2, 144, 125, 28), u("ул. Торговая, 7\nтел. 2-31-40"),
+                mapFont("sans-bold", 11), QColor(255, 255, 0));
+    return img;
+}
+
+QImage splash() {
+    QImage img = canvas(768, 576, QColor(0, 0, 128));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(24, 24, 720, 300), QColor(0, 132, 132));
+    paintArms(p, QRectF(48, 60, 150, 190), true);
+    outlinedText(p, {470, 110}, u("ЭЛЕКТРОННАЯ КАРТА"), mapFont("serif-bold", 40),
+                 QColor(255, 255, 0), QColor(128, 0, 0), 3);
+    outlinedText(p, {470, 175}, u("города КРУМЬ"), mapFont("serif-bold", 52), QColor(255, 255, 0),
+                 QColor(128, 0, 0), 3);
+    centredText(p, QRectF(220, 220, 500, 40), u(kYear), mapFont("serif-bold", 30),
+                QColor(255, 255, 255));
+    centredText(p, QRectF(220, 270, 500, 40), u(kMakers), mapFont("sans", 18),
+                QColor(255, 255, 255));
+    p.fillRect(QRect(24, 344, 720, 208), QColor(255, 255, 0));
+    centredText(p, QRectF(24, 350, 720, 60), u("Спонсор выпуска — ") + u(kSponsor),
+                mapFont("sans-bold", 30), QColor(128, 0, 0));
+    centredText(p, QRectF(24, 420, 720, 120),
+                u("продукты питания, бытовая химия, посуда и хозяйственные товары\n"
+                  "оптом и в розницу\nул. Торговая, 7   тел. 2-31-40"),
+                mapFont("sans", 20), QColor(0, 0, 128));
+    return img;
+}
+
+QImage about() {
+    QImage img = canvas(356, 256, QColor(198, 198, 198));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintArms(p, QRectF(16, 20, 90, 112), true);
+    centredText(p, QRectF(112, 16, 236, 60), u("Электронная карта\nгорода КРУМЬ"),
+                mapFont("serif-bold", 22), QColor(255, 0, 0));
+    centredText(p, QRectF(112, 84, 236, 30), u(kYear), mapFont("serif-bold", 20), QColor(0, 0, 0));
+    centredText(p, QRectF(112, 116, 236, 20), u(kVersion), mapFont("sans", 13), QColor(0, 0, 0));
+    centredText(p, QRectF(8, 150, 340, 96),
+                u("Разработка: ") + u(kMakers) +
+                    u("\nКартографическая основа —\nотдел "
+                      "архитектуры г. Крумь\n© 1996"),
+                mapFont("sans", 13), QColor(0, 0, 255));
+    return img;
+}
+
+QImage credits() {
+    QImage img = canvas(346, 246, QColor(0, 0, 128));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    centredText(p, QRectF(0, 8, 346, 30), u("Авторы программы"), mapFont("serif-bold", 22),
+                QColor(255, 255, 0));
+    centredText(p, QRectF(0, 44, 346, 160),
+                u("Сергей Ветлугин — программа\nОльга Речкина — карта\nМихаил Сабуров — "
+                  "данные\nНина Горобец — оформление"),
+                mapFont("sans", 15), QColor(255, 255, 255));
+    centredText(p, QRectF(0, 208, 346, 30), u("Крумь, 1996"), mapFont("serif-bold", 18),
+                QColor(255, 255, 0));
+    return img;
+}
+
+QImage notice() {
+    QImage img = canvas(270, 150, QColor(0, 0, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const char* lines[] = {"Фирмы, желающие разместить", "сведения о себе в следующей",
+                           "версии карты, звоните", "по телефону 2-47-15"};
+    for (int i = 0; i < 4; ++i)
+        outlinedText(p, {135, 27.0 + 32 * i}, u(lines[i]), mapFont("sans-bold", 17),
+                     QColor(255, 255, 0), QColor(255, 0, 0), 2.5);
+    return img;
+}
+
+Picture reduced(const QString& file, const QImage& rgb, int bits,
+                const std::vector<QRgb>* table = nullptr) {
+    std::vector<QRgb> own;
+    if (!table) {
+        own = bits == 4 ? sixteenColourPalette() : frequentPalette(rgb, 256);
+        table = &own;
+    }
+    return {file, reduceToPalette(rgb, *table), bits};
+}
+
+} // namespace
+
+std::vector<Picture> renderPictures(const QImage& map) {
+    const std::vector<QRgb> mapTable = mapPalette();
+    std::vector<Picture> out;
+    out.push_back({"map.bmp", map, 8});
+    out.push_back(reduced("emblem64.bmp", emblem(64, true), 4));
+    out.push_back(reduced("emblem32.bmp", emblem(32, true), 4));
+    out.push_back(reduced("printemblem.bmp", emblem(32, false), 4));
+    out.push_back(reduced("sponsor.bmp", sponsor(), 8));
+    const char* arrows[] = {"arrow_left.bmp", "arrow_up.bmp", "arrow_right.bmp", "arrow_down.bmp"};
+    for (int d = 0; d < 4; ++d)
+        out.push_back(reduced(arrows[d], arrow(d), 4));
+    out.push_back(reduced("splash.bmp", splash(), 8));
+    out.push_back(reduced("about.bmp", about(), 8, &mapTable));
+    out.push_back(reduced("credits.bmp", credits(), 8));
+    out.push_back(reduced("notice.bmp", notice(), 8));
+    out.push_back(reduced("magnifier.bmp", canvas(346, 346, QColor(kLand)), 8, &mapTable));
+    return out;
+}
+
+} // namespace krumdata

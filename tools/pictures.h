@@ -1,0 +1,22 @@
+#pragma once
+// The pictures built into the program besides the map: emblems, arrows, the
+// sponsor's advertisement and the pictures of the small windows.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace krumdata {
+
+struct Picture {
+    QString file;   // name under :/pictures/
+    QImage indexed; // Format_Indexed8 with its colour table
+    int bits = 8;   // bits per pixel on file
+};
+
+// All pictures, the map (already reduced) first. Needs loadFonts().
+std::vector<Picture> renderPictures(const QImage& map);
+
+} // namespace krumdata

@@ -60,6 +60,9 @@ bool Startup::prepare() {
     mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
 
     buildStreetGrid(db_->Streets, db_->StreetGrid, [] { QCoreApplication::processEvents(); });
+
+    // Presentation.
+    mainWindow_->But_1000Click(nullptr);
     return true;
 }
 

@@ -1,8 +1,535 @@
+// The main window.
+//
+// Sections:
+//   1. Pictures and fonts        the built-in pictures, the stand-in map, the window's faces
+//   2. Construction              controls with their geometry, events, initial state
+//   3. Regions                   the aligned panels on every resize
+//   4. Exit                      Button4Click
+//   5. Zoom and scrolling        the four scale handlers, the four arrows
+//   6. Blinking and clock        Timer1Timer, Timer2Timer, ListBox1Clear, Timer3Timer
+//
+// Presses on the map live in sd_55_pointing.cpp, the directories in sd_55_directories.cpp,
+// the reference texts, the about window and printing in sd_55_info.cpp.
+
 #include "sd_55.h"
+
+#include "Ab_55.h"
+#include "canvas.h"
+#include "picturecontrol.h"
+#include "scrollbox.h"
+#include "view.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTime>
+#include <QTimer>
+
+using krum::platform::Canvas;
+using krum::platform::PenMode;
+using krum::platform::PictureControl;
+using krum::platform::ScrollBox;
+
+// ---------------------------------------------------------------------------------------------
+// 1. Pictures and fonts
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const QColor kOutlineColor(198, 0, 0);
+const QColor kMarkerColor(255, 0, 0);
+constexpr int kOutlineWidth = 2;
+constexpr int kMarkerWidth = 5;
+constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
+
+// Until the city's picture is built in: a picture of the right size in the legend's colours, so
+// that every step of the map view has something to show and read.
+QImage standInMap() {
+    QImage map(krum::kMapWidth, krum::kMapHeight, QImage::Format_RGB32);
+    map.fill(QColor(198, 198, 0));
+    QPainter p(&map);
+    for (int i = 0; i < 12; ++i) {
+        p.fillRect(40 + i * 160, 60, 100, 1800, i % 2 ? QColor(0, 132, 132) : QColor(0, 132, 0));
+        p.fillRect(0, 20 + i * 165, krum::kMapWidth, 12, QColor(198, 198, 198));
+    }
+    return map;
+}
+
+QImage builtInPicture(const QString& name, QSize standInSize, QColor standIn) {
+    QImage picture(QStringLiteral(":/pictures/") + name);
+    if (picture.isNull()) {
+        picture = QImage(standInSize, QImage::Format_RGB32);
+        picture.fill(standIn);
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// A 16 x 16 arrow picture; its bottom left colour is drawn transparent.
+QIcon arrowIcon(const QString& name, int quarterTurns) {
+    QImage picture(QStringLiteral(":/pictures/") + name);
+    if (picture.isNull()) {
+        picture = QImage(16, 16, QImage::Format_RGB32);
+        picture.fill(QColor(0, 0, 128));
+        QPainter p(&picture);
+        p.translate(8, 8);
+        p.rotate(90 * quarterTurns);
+        const QPoint head[] = {{-6, 0}, {0, -6}, {0, 6}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 0));
+        p.drawPolygon(head, 3);
+        p.fillRect(0, -2, 6, 5, QColor(255, 255, 0));
+    }
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setMask(QBitmap::fromImage(
+        picture.createMaskFromColor(picture.pixel(0, picture.height() - 1), Qt::MaskInColor)));
+    return QIcon(pixmap);
+}
+
+// The faces the window was laid out with, by family: the sans and serif faces that fontconfig
+// offers for them, with Cyrillic. Sizes are pixels.
+QFont face(const char* family, int pixels, bool bold = false) {
+    QFont font(QString::fromLatin1(family));
+    font.setStyleHint(QString::fromLatin1(family).contains(QLatin1String("Times"))
+                          ? QFont::Serif
+                          : QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+QFont arialCyr(int pixels, bool bold = false) {
+    return face("Liberation Sans", pixels, bold);
+}
+QFont timesCyr(int pixels, bool bold = false) {
+    return face("Liberation Serif", pixels, bold);
+}
+
+void setTextColor(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// 2. Construction
+// ---------------------------------------------------------------------------------------------
 
 TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent)
     : QWidget(parent), db_(db), state_(state) {
-    setObjectName("SDIAppForm");
+    setObjectName(QStringLiteral("SDIAppForm"));
     setWindowTitle(QStringLiteral("Электронная карта города Крумь"));
+    setFont(arialCyr(13));
+    createControls();
+    loadPictures();
+    connectEvents();
     setGeometry(521, 22, 383, 733);
+    layoutRegions();
+    AboutBox = new TAboutBox(windowIcon(), this);
+}
+
+TSDIAppForm::~TSDIAppForm() {
+    delete mapCanvas_;
+    delete patchCanvas_;
+}
+
+const QImage& TSDIAppForm::printEmblem() const {
+    return *Image5->picture();
+}
+
+namespace {
+
+template <class W> W* make(QWidget* parent, const char* name, QRect geometry) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* b = make<QPushButton>(parent, name, geometry);
+    b->setText(caption);
+    return b;
+}
+
+QLabel* panel(QWidget* parent, const char* name) {
+    auto* p = make<QLabel>(parent, name, QRect());
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setLineWidth(1);
+    p->setAlignment(Qt::AlignCenter);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* l = make<QLabel>(parent, name, geometry);
+    l->setText(text);
+    return l;
+}
+
+QTextEdit* memo(QWidget* parent, const char* name, QRect geometry) {
+    auto* m = make<QTextEdit>(parent, name, geometry);
+    m->setFont(arialCyr(12));
+    m->setAcceptRichText(false);
+    m->setTabChangesFocus(false);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QTextOption centred = m->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    m->document()->setDefaultTextOption(centred);
+    return m;
+}
+
+QListWidget* listBox(QWidget* parent, const char* name, QRect geometry, int itemHeight,
+                     const QStringList& items = {}) {
+    auto* l = make<QListWidget>(parent, name, geometry);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+    l->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(itemHeight));
+    l->addItems(items);
+    return l;
+}
+
+} // namespace
+
+void TSDIAppForm::createControls() {
+    // Regions; their places follow the window's size (layoutRegions).
+    Panel1 = panel(this, "Panel1");
+    Panel2 = panel(this, "Panel2");
+    Panel2->setFont(arialCyr(12, true));
+    setTextColor(Panel2, Qt::red);
+    Panel4 = panel(this, "Panel4");
+    Panel4->setFont(arialCyr(12, true));
+    setTextColor(Panel4, Qt::blue);
+    Panel3 = panel(this, "Panel3");
+    ScrollBox1 = make<ScrollBox>(this, "ScrollBox1", QRect());
+
+    // Top bar.
+    Button1 = button(Panel1, "Button1", QStringLiteral("Историческая справка"), {6, 2, 160, 23});
+    Button2 = button(Panel1, "Button2", QStringLiteral("О программе"), {168, 2, 120, 23});
+    Button3 = button(Panel1, "Button3", QStringLiteral("Печать"), {290, 2, 120, 23});
+    Button5 = button(Panel1, "Button5", QStringLiteral("Телефоны"), {412, 2, 120, 23});
+    Button4 = button(Panel1, "Button4", QStringLiteral("Выход"), {534, 2, 120, 23});
+
+    // Status lines: two hidden picture stores.
+    Image4 = make<PictureControl>(Panel2, "Image4", {4, 5, 31, 19});
+    Image4->hide();
+    Image5 = make<PictureControl>(Panel2, "Image5", {38, 7, 16, 12});
+    Image5->hide();
+
+    // Map viewport.
+    Image1 = new PictureControl;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPlacement(PictureControl::Placement::Stretch);
+    Image1->setFixedSize(krum::kMapWidth, krum::kMapHeight);
+    ScrollBox1->setContent(Image1);
+
+    // Side panel, upper part.
+    Label1 = label(Panel3, "Label1", QStringLiteral("НАВИГАТОР"), {48, 2, 99, 17});
+    Label1->setFont(timesCyr(15, true));
+    Image2 = make<PictureControl>(Panel3, "Image2", {191, 4, 32, 32});
+    Memo1 = memo(Panel3, "Memo1", {5, 18, 175, 56});
+    Label3 = label(Panel3, "Label3", QStringLiteral("        "), {189, 50, 24, 12});
+    Label3->setFont(arialCyr(9));
+
+    GroupBox1 = make<QGroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
+    Label2 = label(GroupBox1, "Label2", QStringLiteral("Масштаб"), {99, 15, 55, 16});
+    Label4 = label(GroupBox1, "Label4", QStringLiteral(" "), {160, 15, 4, 16});
+    Label4->setFont(arialCyr(13, true));
+    setTextColor(Label4, Qt::blue);
+    BitBtnL = button(GroupBox1, "BitBtnL", QString(), {6, 32, 23, 27});
+    BitBtnUp = button(GroupBox1, "BitBtnUp", QString(), {30, 16, 23, 27});
+    BitBtnRi = button(GroupBox1, "BitBtnRi", QString(), {54, 32, 23, 27});
+    BitBtnDown = button(GroupBox1, "BitBtnDown", QString(), {30, 46, 23, 27});
+    But_1000 = button(GroupBox1, "But_1000", QStringLiteral("1км"), {98, 34, 35, 17});
+    But_500 = button(GroupBox1, "But_500", QStringLiteral("500м"), {160, 34, 33, 17});
+    But1_1 = button(GroupBox1, "But1_1", QStringLiteral("200м"), {98, 58, 35, 17});
+    But1_15 = button(GroupBox1, "But1_15", QStringLiteral("125м"), {160, 58, 33, 17});
+
+    GroupOrg = make<QGroupBox>(Panel3, "GroupOrg", {9, 147, 208, 47});
+    GroupOrg->setTitle(QStringLiteral("Организации"));
+    ButAdm = button(GroupOrg, "ButAdm", QStringLiteral("Администр."), {6, 17, 89, 24});
+    ButKom = button(GroupOrg, "ButKom", QStringLiteral("Коммерчес."), {112, 17, 89, 24});
+
+    GroupFind = make<QGroupBox>(Panel3, "GroupFind", {9, 196, 209, 45});
+    GroupFind->setTitle(QStringLiteral("Поиск"));
+    ButStreet = button(GroupFind, "ButStreet", QStringLiteral("Улицы"), {6, 18, 194, 20});
+
+    // Side panel, the shared area.
+    GroupBox2 = make<QGroupBox>(Panel3, "GroupBox2", {9, 244, 209, 217});
+    GroupBox2->setTitle(QStringLiteral("Спонсор выпуска"));
+    Image3 = make<PictureControl>(GroupBox2, "Image3", GroupBox2->contentsRect());
+    Image3->setPlacement(PictureControl::Placement::Centre);
+    ListBox1 = listBox(Panel3, "ListBox1", {5, 247, 218, 135}, 12);
+    ListBox1->setFont(arialCyr(9));
+    ListBox2 = listBox(Panel3, "ListBox2", {6, 248, 216, 134}, 16,
+                       {QStringLiteral("Административные"), QStringLiteral("Театры"),
+                        QStringLiteral("Музеи и выставки")});
+    ListBox3 =
+        listBox(Panel3, "ListBox3", {6, 247, 215, 137}, 15,
+                {QStringLiteral("Продукты"), QStringLiteral("Автоуслуги, ГСМ, автозапчасти"),
+                 QStringLiteral("Реклама"), QStringLiteral("Офисные и канц- товары"),
+                 QStringLiteral("Компьютеры и оргтехника"), QStringLiteral("Аудио и видео"),
+                 QStringLiteral("Стройматериалы"), QStringLiteral("Парфюмерия и бытовая химия"),
+                 QStringLiteral("Товары для дома"), QStringLiteral("Юридические услуги"),
+                 QStringLiteral("Досуг"), QStringLiteral("Другое")});
+    ListBox3->setFont(arialCyr(12));
+    Edit1 = make<QLineEdit>(Panel3, "Edit1", {16, 385, 192, 24});
+    Edit2 = make<QLineEdit>(Panel3, "Edit2", {5, 385, 217, 24});
+    Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56});
+    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2),
+                       static_cast<QWidget*>(ListBox3), static_cast<QWidget*>(Edit1),
+                       static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo2)})
+        w->hide();
+
+    // Focus order: the bar, then the side panel.
+    const QList<QWidget*> order{Button1,  Button2,  Button3,   Button4,  Button5,  GroupBox1,
+                                Memo1,    GroupOrg, GroupFind, ListBox2, ListBox1, Edit1,
+                                ListBox3, Memo2,    Edit2,     GroupBox2};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1200);
+}
+
+void TSDIAppForm::loadPictures() {
+    map_ = QImage(QStringLiteral(":/pictures/map.bmp"));
+    map_ = map_.isNull() ? standInMap() : map_.convertToFormat(QImage::Format_RGB32);
+    Image1->setPicture(&map_);
+    mapCanvas_ = new Canvas(&map_);
+    // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.
+    mapCanvas_->setChangeHook([this](const QRect& changed) { Image1->invalidate(changed); });
+
+    QImage patch(2 * kPatchHalf, 2 * kPatchHalf, QImage::Format_RGB32);
+    patch.fill(Qt::black);
+    Image4->setOwnPicture(patch);
+    patchCanvas_ = new Canvas(Image4->picture());
+
+    const QImage emblem = builtInPicture(QStringLiteral("emblem64.bmp"), {64, 64}, Qt::darkBlue);
+    setWindowIcon(QIcon(QPixmap::fromImage(emblem)));
+    Image2->setOwnPicture(builtInPicture(QStringLiteral("emblem32.bmp"), {32, 32}, Qt::darkBlue));
+    Image3->setOwnPicture(builtInPicture(QStringLiteral("sponsor.bmp"), {129, 176}, Qt::white));
+    Image5->setOwnPicture(
+        builtInPicture(QStringLiteral("printemblem.bmp"), {32, 32}, Qt::darkBlue));
+
+    const QSize arrowSize(16, 16);
+    for (auto [b, name, turns] :
+         {std::tuple{BitBtnL, "arrow_left.bmp", 0}, std::tuple{BitBtnUp, "arrow_up.bmp", 1},
+          std::tuple{BitBtnRi, "arrow_right.bmp", 2},
+          std::tuple{BitBtnDown, "arrow_down.bmp", 3}}) {
+        b->setIcon(arrowIcon(QString::fromLatin1(name), turns));
+        b->setIconSize(arrowSize);
+    }
+}
+
+void TSDIAppForm::connectEvents() {
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
+
+    connect(BitBtnL, &QPushButton::clicked, this, [this] { BitBtnLClick(BitBtnL); });
+    connect(BitBtnUp, &QPushButton::clicked, this, [this] { BitBtnUpClick(BitBtnUp); });
+    connect(BitBtnRi, &QPushButton::clicked, this, [this] { BitBtnRiClick(BitBtnRi); });
+    connect(BitBtnDown, &QPushButton::clicked, this, [this] { BitBtnDownClick(BitBtnDown); });
+    connect(But_1000, &QPushButton::clicked, this, [this] { But_1000Click(But_1000); });
+    connect(But_500, &QPushButton::clicked, this, [this] { But_500Click(But_500); });
+    connect(But1_1, &QPushButton::clicked, this, [this] { But1_1Click(But1_1); });
+    connect(But1_15, &QPushButton::clicked, this, [this] { But1_15Click(But1_15); });
+
+    connect(Image1, &PictureControl::mousePressed, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint p) {
+                Image1MouseDown(Image1, button, shift, p.x(), p.y());
+            });
+
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
+    connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(Timer3); });
+
+    connect(ButStreet, &QPushButton::clicked, this, [this] { ButStreetClick(ButStreet); });
+    connect(ButAdm, &QPushButton::clicked, this, [this] { ButAdmClick(ButAdm); });
+    connect(ButKom, &QPushButton::clicked, this, [this] { ButKomClick(ButKom); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
+    // FIXME: the platform list box's user-only click event replaces itemClicked.
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(ListBox1); });
+    connect(ListBox2, &QListWidget::itemClicked, this, [this] { ListBox2Click(ListBox2); });
+    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(ListBox3); });
+
+    Timer1->start();
+    Timer2->start();
+    Timer3->start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. Regions
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutRegions();
+}
+
+void TSDIAppForm::layoutRegions() {
+    const krum::Regions r = krum::alignRegions(width(), height());
+    const auto place = [](QWidget* w, const krum::Box& b) {
+        w->setGeometry(b.left, b.top, b.width, b.height);
+    };
+    place(Panel1, r.topBar);
+    place(Panel2, r.redLine);
+    place(Panel4, r.blueLine);
+    place(Panel3, r.sidePanel);
+    place(ScrollBox1, r.viewport);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. Exit
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::Button4Click(QObject*) {
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Zoom and scrolling
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text, bool clearsMemo) {
+    ListBox1Clear(Sender);
+    Label4->setText(text);
+    Label4->adjustSize();
+    if (clearsMemo) Memo1->clear();
+    const krum::ZoomStep step = krum::zoomStep(
+        {ScrollBox1->horzPosition(), ScrollBox1->vertPosition()}, ScrollBox1->outerWidth(),
+        ScrollBox1->outerHeight(), state_.MapScale, factor);
+    state_.MapScale = factor;
+    Image1->setFixedHeight(step.height);
+    Image1->setFixedWidth(step.width);
+    ScrollBox1->setVertPosition(step.target.vert);
+    ScrollBox1->setHorzPosition(step.target.horz);
+}
+
+void TSDIAppForm::But_1000Click(QObject* Sender) {
+    applyScale(Sender, 0.25, QStringLiteral("1 км"), true);
+}
+
+void TSDIAppForm::But_500Click(QObject* Sender) {
+    applyScale(Sender, 0.5, QStringLiteral("500 м"), true);
+}
+
+void TSDIAppForm::But1_1Click(QObject* Sender) {
+    applyScale(Sender, 0.75, QStringLiteral("200 м"), true);
+}
+
+void TSDIAppForm::But1_15Click(QObject* Sender) {
+    applyScale(Sender, 1.0, QStringLiteral("125 м"), false);
+}
+
+void TSDIAppForm::BitBtnLClick(QObject*) {
+    ScrollBox1->setHorzPosition(ScrollBox1->horzPosition() - ScrollBox::kLineStep);
+}
+
+void TSDIAppForm::BitBtnUpClick(QObject*) {
+    ScrollBox1->setVertPosition(ScrollBox1->vertPosition() - ScrollBox::kLineStep);
+}
+
+void TSDIAppForm::BitBtnRiClick(QObject*) {
+    ScrollBox1->setHorzPosition(ScrollBox1->horzPosition() + ScrollBox::kLineStep);
+}
+
+void TSDIAppForm::BitBtnDownClick(QObject*) {
+    ScrollBox1->setVertPosition(ScrollBox1->vertPosition() + ScrollBox::kLineStep);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Blinking and clock
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::drawStreetOutline(int s) {
+    const krum::TStreetRec& street = db_.Streets[s];
+    const int n = krum::polylineLength(street);
+    // A street of fewer than two points has no segment; drawing nothing keeps both phases equal.
+    for (int k = 2; k <= n; ++k) {
+        mapCanvas_->moveTo(street.Points[k - 2].X, street.Points[k - 2].Y);
+        mapCanvas_->lineTo(street.Points[k - 1].X, street.Points[k - 1].Y);
+    }
+}
+
+void TSDIAppForm::Timer1Timer(QObject*) {
+    const auto setPen = [this] {
+        mapCanvas_->setPenMode(PenMode::Xor);
+        mapCanvas_->setPenColor(kOutlineColor);
+        mapCanvas_->setPenWidth(kOutlineWidth);
+    };
+    if (state_.StreetBlink) {
+        state_.StreetShown = !state_.StreetShown;
+        setPen();
+        if (state_.SelStreet != 0) drawStreetOutline(state_.SelStreet);
+    } else if (state_.StreetShown) {
+        setPen();
+        if (state_.SelStreet != 0) drawStreetOutline(state_.SelStreet);
+        state_.StreetShown = false;
+    }
+}
+
+QPoint TSDIAppForm::organisationPoint() const {
+    const int k = state_.SelOrg;
+    // Taken as 16-bit values, as the marker has always been placed.
+    if (state_.FirmMode) return {std::int16_t(db_.Firms[k].X), std::int16_t(db_.Firms[k].Y)};
+    return {std::int16_t(db_.Offices[k].X), std::int16_t(db_.Offices[k].Y)};
+}
+
+void TSDIAppForm::Timer2Timer(QObject*) {
+    const QRect store(0, 0, 2 * kPatchHalf, 2 * kPatchHalf);
+    const auto patchAt = [](QPoint p) {
+        return krum::platform::rectFromEdges(p.x() - kPatchHalf, p.y() - kPatchHalf,
+                                             p.x() + kPatchHalf, p.y() + kPatchHalf);
+    };
+    if (state_.MarkBlink) {
+        state_.MarkShown = !state_.MarkShown;
+        mapCanvas_->setPenMode(PenMode::Copy);
+        mapCanvas_->setPenColor(kMarkerColor);
+        mapCanvas_->setPenWidth(kMarkerWidth);
+        if (state_.SelOrg == 0) return;
+        const QPoint p = organisationPoint();
+        if (state_.MarkShown) {
+            patchCanvas_->copyRect(store, map_, patchAt(p));
+            mapCanvas_->rectangle(p.x() - 2, p.y() - 2, p.x() + 2, p.y() + 2);
+        } else {
+            mapCanvas_->copyRect(patchAt(p), *Image4->picture(), store);
+        }
+    } else if (state_.MarkShown) {
+        if (state_.SelOrg != 0)
+            mapCanvas_->copyRect(patchAt(organisationPoint()), *Image4->picture(), store);
+        state_.MarkShown = false;
+    }
+}
+
+void TSDIAppForm::ListBox1Clear(QObject* Sender) {
+    state_.StreetBlink = false;
+    Timer1Timer(Sender);
+    state_.MarkBlink = false;
+    Timer2Timer(Sender);
+}
+
+void TSDIAppForm::Timer3Timer(QObject*) {
+    Label3->setText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat));
+    Label3->adjustSize();
 }

@@ -1,16 +1,176 @@
 #pragma once
-// The main window: map viewport, side panel with the directories, status lines.
+// The main window: the button bar, the map viewport, the side panel with the
+// navigation and directory controls, the two status lines and the timers.
+//
+// Access: the controls are public members under their fixed names (each one
+// also carries its name as objectName), and so are the handlers. Start-up and
+// the handlers of other units call several of them directly as plain
+// operations (But_1000Click, But1_15Click, Timer1Timer, Timer2Timer,
+// ListBox1Clear), and tests call any of them the same way; a direct call does
+// exactly what the event does. Nothing else of the window is public.
+//
+// The handlers live in three files: sd_55.cpp (layout, exit, zoom, arrows,
+// blinking, clock), sd_55_pointing.cpp (presses on the map, the street hit
+// test, the magnifier), sd_55_directories.cpp (the street and organisation
+// directories) and sd_55_info.cpp (reference texts, about, printing).
 
 #include "mapstate.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <cstdint>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class TAboutBox;
+
+namespace krum::platform {
+class Canvas;
+class PictureControl;
+class ScrollBox;
+} // namespace krum::platform
 
 class TSDIAppForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr);
+    ~TSDIAppForm() override;
 
-private:
+    // The map picture (RGB32, 1957 x 1991) and its drawing surface. Everything drawn on it is
+    // drawn at 125 m and removed again (XOR twice, or the saved patch copied back).
+    QImage& mapPicture() { return map_; }
+    krum::platform::Canvas& mapCanvas() { return *mapCanvas_; }
+    // The picture of Image5, copied onto every print.
+    const QImage& printEmblem() const;
+    // The magnifier window, created with this window and reused for every right press.
+    TAboutBox* magnifier() const { return AboutBox; }
+
+    krum::MapDatabase& database() { return db_; }
+    krum::SharedState& state() { return state_; }
+
+    // --- Controls, by region --------------------------------------------------------------
+    // Top bar.
+    QLabel* Panel1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    // Status lines (Panel2 holds the two hidden picture stores).
+    QLabel* Panel2 = nullptr;
+    QLabel* Panel4 = nullptr;
+    krum::platform::PictureControl* Image4 = nullptr;
+    krum::platform::PictureControl* Image5 = nullptr;
+    // Map viewport.
+    krum::platform::ScrollBox* ScrollBox1 = nullptr;
+    krum::platform::PictureControl* Image1 = nullptr;
+    // Side panel, upper part.
+    QLabel* Panel3 = nullptr;
+    QLabel* Label1 = nullptr;
+    krum::platform::PictureControl* Image2 = nullptr;
+    QTextEdit* Memo1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* BitBtnL = nullptr;
+    QPushButton* BitBtnUp = nullptr;
+    QPushButton* BitBtnRi = nullptr;
+    QPushButton* BitBtnDown = nullptr;
+    QPushButton* But_1000 = nullptr;
+    QPushButton* But_500 = nullptr;
+    QPushButton* But1_1 = nullptr;
+    QPushButton* But1_15 = nullptr;
+    QGroupBox* GroupOrg = nullptr;
+    QPushButton* ButAdm = nullptr;
+    QPushButton* ButKom = nullptr;
+    QGroupBox* GroupFind = nullptr;
+    QPushButton* ButStreet = nullptr;
+    // Side panel, the shared area: exactly one arrangement visible at a time.
+    QGroupBox* GroupBox2 = nullptr;
+    krum::platform::PictureControl* Image3 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QTextEdit* Memo2 = nullptr;
+    // Timers: street blink, marker blink, clock.
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+
+  public slots:
+    // --- Exit ------------------------------------------------------------------------------
+    void Button4Click(QObject* Sender);
+
+    // --- Zoom and scrolling ----------------------------------------------------------------
+    void But_1000Click(QObject* Sender);
+    void But_500Click(QObject* Sender);
+    void But1_1Click(QObject* Sender);
+    void But1_15Click(QObject* Sender);
+    void BitBtnLClick(QObject* Sender);
+    void BitBtnUpClick(QObject* Sender);
+    void BitBtnRiClick(QObject* Sender);
+    void BitBtnDownClick(QObject* Sender);
+
+    // --- Blinking and clock ----------------------------------------------------------------
+    void Timer1Timer(QObject* Sender);
+    void Timer2Timer(QObject* Sender);
+    void Timer3Timer(QObject* Sender);
+    // Stops both highlights, erasing whatever is drawn.
+    void ListBox1Clear(QObject* Sender);
+
+    // --- Pointing (sd_55_pointing.cpp) -----------------------------------------------------
+    // X, Y in display coordinates of Image1.
+    void Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                         int X, int Y);
+    // The street hit test at a map point.
+    void Stroi(std::int16_t X, std::int16_t Y, QObject* Sender);
+
+    // --- Directories (sd_55_directories.cpp) -----------------------------------------------
+    void ButStreetClick(QObject* Sender);
+    void Edit1Change(QObject* Sender);
+    void ListBox1Click(QObject* Sender);
+    void ButAdmClick(QObject* Sender);
+    void ButKomClick(QObject* Sender);
+    void ListBox2Click(QObject* Sender);
+    void ListBox3Click(QObject* Sender);
+    void Edit2Change(QObject* Sender);
+
+    // --- Reference texts, about, printing (sd_55_info.cpp) ---------------------------------
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+    void Button5Click(QObject* Sender);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void createControls();
+    void connectEvents();
+    void layoutRegions();
+    void loadPictures();
+    // One of the four scale changes.
+    void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);
+    // The outline of street s, every segment drawn separately (XOR: the same call removes it).
+    void drawStreetOutline(int s);
+    // The street hit-test drawing: point k to point k - 1, each segment separately.
+    void drawStreetForHitTest(int s);
+    QPoint organisationPoint() const;
+    void showMagnifier(int x, int y);
+
     krum::MapDatabase& db_;
     krum::SharedState& state_;
+    QImage map_; // the map picture, RGB32, drawn into at 125 m only
+    krum::platform::Canvas* mapCanvas_ = nullptr;
+    krum::platform::Canvas* patchCanvas_ = nullptr;
+    TAboutBox* AboutBox = nullptr;
 };

@@ -1,0 +1,121 @@
+// Presses on the map: naming what lies under the pointer, the street hit test, the magnifier.
+
+#include "sd_55.h"
+
+#include "Ab_55.h"
+#include "canvas.h"
+#include "cp1251.h"
+#include "grid.h"
+#include "picturecontrol.h"
+#include "scrollbox.h"
+#include "view.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+using krum::platform::PenMode;
+
+namespace {
+const QColor kHitPenColor(255, 0, 0);
+constexpr int kHitPenWidth = 12;
+constexpr QRgb kGreenArea = 0xff008400;       // (0, 132, 0)
+constexpr QRgb kResidentialArea = 0xff008484; // (0, 132, 132)
+
+QString decodeName(const auto& shortString) {
+    return QString::fromStdU16String(krum::decodeCp1251(shortString.view()));
+}
+} // namespace
+
+void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers,
+                                  int X, int Y) {
+    if (Button == Qt::RightButton) {
+        showMagnifier(X, Y);
+        return;
+    }
+    // 1-2. The map point under the press.
+    Memo1->clear();
+    const int mx = krum::displayToMap(X, state_.MapScale);
+    const int my = krum::displayToMap(Y, state_.MapScale);
+    // 3. Come to 125 m, centred on the point.
+    if (state_.MapScale != 1.0) {
+        But1_15Click(Sender);
+        ScrollBox1->setHorzPosition(mx - ScrollBox1->outerWidth() / 2);
+        ScrollBox1->setVertPosition(my - ScrollBox1->outerHeight() / 2);
+    }
+    // 4. The colour under the press, highlights included: they are erased only next.
+    const QRgb colour = mapCanvas_->pixel(mx, my);
+    // 5-6. Stop both highlights; no organisation directory stays open.
+    ListBox1Clear(Sender);
+    state_.FirmMode = false;
+    state_.OfficeMode = false;
+    // 7. Close the directory controls.
+    Edit1->hide();
+    Memo2->hide();
+    Edit2->hide();
+    ListBox3->hide();
+    ListBox1->clear();
+    ListBox1->hide();
+    ListBox2->hide();
+    // 8. Name the area, or look for a street.
+    if (colour == kGreenArea || colour == kResidentialArea) {
+        Memo1->clear();
+        Memo1->setPlainText(colour == kGreenArea ? QStringLiteral("Зеленый массив")
+                                                 : QStringLiteral("Жилой массив"));
+        GroupBox2->show();
+        return;
+    }
+    Stroi(std::int16_t(mx), std::int16_t(my), Sender);
+}
+
+void TSDIAppForm::drawStreetForHitTest(int s) {
+    const krum::TStreetRec& street = db_.Streets[s];
+    const int n = krum::polylineLength(street);
+    // Fewer than two points: no segment, so the street is neither drawn nor found.
+    for (int k = 2; k <= n; ++k) {
+        mapCanvas_->moveTo(street.Points[k - 1].X, street.Points[k - 1].Y);
+        mapCanvas_->lineTo(street.Points[k - 2].X, street.Points[k - 2].Y);
+    }
+}
+
+void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
+    Memo1->clear();
+    GroupBox2->show();
+    mapCanvas_->setPenColor(kHitPenColor);
+    mapCanvas_->setPenMode(PenMode::Xor);
+    mapCanvas_->setPenWidth(kHitPenWidth);
+    mapCanvas_->setBrushColor(kHitPenColor);
+    if (state_.SelStreet != 0) ListBox1Clear(Sender);
+    const QRgb c0 = mapCanvas_->pixel(X, Y);
+    state_.HitCell = std::int16_t(krum::GridCellOf(X, Y));
+    const krum::TGridCell& cell = db_.StreetGrid[state_.HitCell];
+    for (int i = 1; i <= cell.Count; ++i) {
+        const int s = cell.Items[i - 1];
+        drawStreetForHitTest(s);
+        const QRgb c1 = mapCanvas_->pixel(X, Y);
+        drawStreetForHitTest(s); // XOR again: the picture is as it was
+        if (c1 != c0) {
+            state_.SelStreet = std::int16_t(s);
+            Memo1->setPlainText(decodeName(db_.Streets[s].Name));
+            state_.StreetMode = true;
+            state_.StreetBlink = true; // the next tick draws the outline
+            return;
+        }
+    }
+    state_.SelStreet = 0;
+    state_.StreetMode = false;
+    GroupBox2->show();
+}
+
+void TSDIAppForm::showMagnifier(int x, int y) {
+    const krum::MapCorner corner =
+        krum::magnifierSource(x, y, Image1->width(), Image1->height(), state_.MapScale);
+    krum::platform::Canvas magnified(&AboutBox->picture());
+    magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget), map_,
+                       QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
+    AboutBox->ImageAb->update();
+    AboutBox->OKButton->setFocus();
+    AboutBox->exec();
+}

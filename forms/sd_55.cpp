@@ -15,6 +15,8 @@
 
 #include "Ab_55.h"
 #include "canvas.h"
+#include "listbox.h"
+#include "memo.h"
 #include "picturecontrol.h"
 #include "scrollbox.h"
 #include "view.h"
@@ -24,15 +26,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextEdit>
 #include <QTime>
 #include <QTimer>
 
 using krum::platform::Canvas;
+using krum::platform::ListBox;
+using krum::platform::Memo;
 using krum::platform::PenMode;
 using krum::platform::PictureControl;
 using krum::platform::ScrollBox;
@@ -175,23 +177,17 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
     return l;
 }
 
-QTextEdit* memo(QWidget* parent, const char* name, QRect geometry) {
-    auto* m = make<QTextEdit>(parent, name, geometry);
+Memo* memo(QWidget* parent, const char* name, QRect geometry) {
+    auto* m = make<Memo>(parent, name, geometry);
     m->setFont(arialCyr(12));
-    m->setAcceptRichText(false);
-    m->setTabChangesFocus(false);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QTextOption centred = m->document()->defaultTextOption();
-    centred.setAlignment(Qt::AlignHCenter);
-    m->document()->setDefaultTextOption(centred);
+    m->setTabChangesFocus(false); // the Tab key enters a tab character
+    m->setCentred(true);
     return m;
 }
 
-QListWidget* listBox(QWidget* parent, const char* name, QRect geometry, int itemHeight,
-                     const QStringList& items = {}) {
-    auto* l = make<QListWidget>(parent, name, geometry);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
+ListBox* listBox(QWidget* parent, const char* name, QRect geometry, int itemHeight,
+                 const QStringList& items = {}) {
+    auto* l = make<ListBox>(parent, name, geometry);
     l->setUniformItemSizes(true);
     l->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(itemHeight));
     l->addItems(items);
@@ -368,10 +364,9 @@ void TSDIAppForm::connectEvents() {
     connect(ButKom, &QPushButton::clicked, this, [this] { ButKomClick(ButKom); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
-    // FIXME: the platform list box's user-only click event replaces itemClicked.
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(ListBox1); });
-    connect(ListBox2, &QListWidget::itemClicked, this, [this] { ListBox2Click(ListBox2); });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(ListBox3); });
+    connect(ListBox1, &ListBox::userChose, this, [this] { ListBox1Click(ListBox1); });
+    connect(ListBox2, &ListBox::userChose, this, [this] { ListBox2Click(ListBox2); });
+    connect(ListBox3, &ListBox::userChose, this, [this] { ListBox3Click(ListBox3); });
 
     Timer1->start();
     Timer2->start();
@@ -415,7 +410,7 @@ void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text
     ListBox1Clear(Sender);
     Label4->setText(text);
     Label4->adjustSize();
-    if (clearsMemo) Memo1->clear();
+    if (clearsMemo) Memo1->clearLines();
     const krum::ZoomStep step = krum::zoomStep(
         {ScrollBox1->horzPosition(), ScrollBox1->vertPosition()}, ScrollBox1->outerWidth(),
         ScrollBox1->outerHeight(), state_.MapScale, factor);

@@ -24,14 +24,14 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QTextEdit;
 class QTimer;
 class TAboutBox;
 
 namespace krum::platform {
 class Canvas;
+class ListBox;
+class Memo;
 class PictureControl;
 class ScrollBox;
 } // namespace krum::platform
@@ -74,7 +74,7 @@ class TSDIAppForm : public QWidget {
     QLabel* Panel3 = nullptr;
     QLabel* Label1 = nullptr;
     krum::platform::PictureControl* Image2 = nullptr;
-    QTextEdit* Memo1 = nullptr;
+    krum::platform::Memo* Memo1 = nullptr;
     QLabel* Label3 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -95,12 +95,12 @@ class TSDIAppForm : public QWidget {
     // Side panel, the shared area: exactly one arrangement visible at a time.
     QGroupBox* GroupBox2 = nullptr;
     krum::platform::PictureControl* Image3 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* ListBox2 = nullptr;
-    QListWidget* ListBox3 = nullptr;
+    krum::platform::ListBox* ListBox1 = nullptr;
+    krum::platform::ListBox* ListBox2 = nullptr;
+    krum::platform::ListBox* ListBox3 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
-    QTextEdit* Memo2 = nullptr;
+    krum::platform::Memo* Memo2 = nullptr;
     // Timers: street blink, marker blink, clock.
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

@@ -6,15 +6,15 @@
 #include "canvas.h"
 #include "cp1251.h"
 #include "grid.h"
+#include "listbox.h"
+#include "memo.h"
 #include "picturecontrol.h"
 #include "scrollbox.h"
 #include "view.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QTextEdit>
 
 using krum::platform::PenMode;
 
@@ -36,7 +36,7 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
         return;
     }
     // 1-2. The map point under the press.
-    Memo1->clear();
+    Memo1->clearLines();
     const int mx = krum::displayToMap(X, state_.MapScale);
     const int my = krum::displayToMap(Y, state_.MapScale);
     // 3. Come to 125 m, centred on the point.
@@ -56,13 +56,13 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     Memo2->hide();
     Edit2->hide();
     ListBox3->hide();
-    ListBox1->clear();
+    ListBox1->clearItems();
     ListBox1->hide();
     ListBox2->hide();
     // 8. Name the area, or look for a street.
     if (colour == kGreenArea || colour == kResidentialArea) {
-        Memo1->clear();
-        Memo1->setPlainText(colour == kGreenArea ? QStringLiteral("Зеленый массив")
+        Memo1->clearLines();
+        Memo1->setFirstLine(colour == kGreenArea ? QStringLiteral("Зеленый массив")
                                                  : QStringLiteral("Жилой массив"));
         GroupBox2->show();
         return;
@@ -81,7 +81,7 @@ void TSDIAppForm::drawStreetForHitTest(int s) {
 }
 
 void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
-    Memo1->clear();
+    Memo1->clearLines();
     GroupBox2->show();
     mapCanvas_->setPenColor(kHitPenColor);
     mapCanvas_->setPenMode(PenMode::Xor);
@@ -98,7 +98,7 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
         drawStreetForHitTest(s); // XOR again: the picture is as it was
         if (c1 != c0) {
             state_.SelStreet = std::int16_t(s);
-            Memo1->setPlainText(decodeName(db_.Streets[s].Name));
+            Memo1->setFirstLine(decodeName(db_.Streets[s].Name));
             state_.StreetMode = true;
             state_.StreetBlink = true; // the next tick draws the outline
             return;

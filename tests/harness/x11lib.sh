@@ -6,7 +6,8 @@
 #   x11_start_app LOGDIR PROG [ARGS]   run PROG in the background; sets APP_PID,
 #                                      stdout/stderr into LOGDIR/stdout, LOGDIR/stderr
 #   x11_wait_window NAME [SECS]        echo the id of the visible window named
-#                                      exactly NAME (first of them); 1 on timeout
+#                                      exactly NAME (first of them); 1 on timeout,
+#                                      or at once when $APP_PID has ended
 #   x11_wait_no_window NAME [SECS]     0 once no visible window is named NAME
 #   x11_visible_windows [PID]          "id<TAB>name" for each visible named
 #                                      window, or each of process PID
@@ -74,6 +75,10 @@ x11_wait_window() {
                 return 0
             fi
         done
+        # A program that has ended will show nothing more.
+        if [ -n "${APP_PID:-}" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
+            return 1
+        fi
         sleep "$X11_POLL"
     done
     return 1

@@ -16,7 +16,7 @@ X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/startup_x11/artifacts
 rm -rf "$X11_ARTIFACTS"
 
 files=(00001101.gk 00001102.gk 00001103.gk 00001105.gk 00001106.gk 00001107.gk 00001108.gk)
-cp "$krum" "$dir/krum"
+cp "$krum" "$dir/krum" || x11_fail "no program $krum"
 for f in "${files[@]}"; do
     cp "$data/$f" "$dir/" || x11_fail "data file $data/$f missing"
 done

@@ -1,0 +1,75 @@
+#include "printer.h"
+#include "testclasses.h"
+
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QTest>
+
+using namespace krum::platform;
+
+class TestPrinter : public QObject {
+    Q_OBJECT
+  private slots:
+    void textHangsFromItsPoint();
+    void imageStretchedWithBlankOutside();
+    void noPrinterIsReported();
+};
+
+// The point is the text's top left corner, not its baseline.
+void TestPrinter::textHangsFromItsPoint() {
+    QImage page(200, 60, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font("Liberation Sans");
+    font.setPixelSize(20);
+    painter.setFont(font);
+    drawTextTopLeft(painter, QPoint(10, 10), "Электронная карта");
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    QVERIFY(ink.top() >= 10);
+    QVERIFY(ink.top() < 10 + QFontMetrics(font).ascent() / 2);
+    QVERIFY(ink.left() >= 10 && ink.left() < 14);
+}
+
+// The view touching the map's edge reaches past it; that strip prints blank.
+void TestPrinter::imageStretchedWithBlankOutside() {
+    QImage map(10, 10, QImage::Format_RGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            map.setPixel(x, y, qRgb(x * 20, y * 20, 100));
+    QImage page(24, 24, QImage::Format_RGB32);
+    page.fill(Qt::gray);
+    QPainter painter(&page);
+    drawImageUnsmoothed(painter, QRect(2, 2, 20, 20), map, QRect(5, 5, 10, 10));
+    painter.end();
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int sx = 5 + (x - 2) / 2, sy = 5 + (y - 2) / 2;
+            const bool onPage = x >= 2 && x < 22 && y >= 2 && y < 22;
+            const QRgb expected = !onPage             ? qRgb(160, 160, 164) // Qt::gray
+                                  : map.valid(sx, sy) ? map.pixel(sx, sy)
+                                                      : qRgb(255, 255, 255);
+            if (page.pixel(x, y) != expected)
+                QFAIL(qPrintable(QString("page pixel (%1, %2)").arg(x).arg(y)));
+        }
+}
+
+void TestPrinter::noPrinterIsReported() {
+    // No printing system answers here, whatever the machine has set up.
+    qputenv("CUPS_SERVER", QByteArray(KRUM_BUILD_DIR) + "/no-printing-system.sock");
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a default printer is reachable all the same");
+    SystemPrinter printer;
+    QVERIFY(!printer.chooseDefaultPrinter());
+    QCOMPARE(printer.errorString(), QString(kOperationNotSupported));
+    QVERIFY(!printer.setPortrait());
+    QVERIFY(!printer.beginJob());
+    QVERIFY(!printer.isPrinting());
+    QVERIFY(printer.endJob()); // nothing to end
+}
+
+static RegisterTest<TestPrinter> registerPrinter;
+#include "tst_printer.moc"

@@ -286,10 +286,11 @@ void TSDIAppForm::createControls() {
                        static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo2)})
         w->hide();
 
-    // Focus order: the bar, then the side panel.
-    const QList<QWidget*> order{Button1,  Button2,  Button3,   Button4,  Button5,  GroupBox1,
-                                Memo1,    GroupOrg, GroupFind, ListBox2, ListBox1, Edit1,
-                                ListBox3, Memo2,    Edit2,     GroupBox2};
+    // Focus order: the bar, then the side panel; a group box passes the focus to its controls.
+    const QList<QWidget*> order{Button1,  Button2,  Button3,    Button4,  Button5,   BitBtnL,
+                                BitBtnUp, BitBtnRi, BitBtnDown, But_1000, But_500,   But1_1,
+                                But1_15,  Memo1,    ButAdm,     ButKom,   ButStreet, ListBox2,
+                                ListBox1, Edit1,    ListBox3,   Memo2,    Edit2};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

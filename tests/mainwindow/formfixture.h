@@ -1,0 +1,80 @@
+#pragma once
+// A main window over a small database made in the test, on a map picture of known colours.
+
+#include "cp1251.h"
+#include "grid.h"
+#include "mapstate.h"
+#include "sd_55.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <initializer_list>
+#include <memory>
+
+namespace fixture {
+
+inline const QColor kOpenLand(198, 198, 0);
+inline const QColor kGreen(0, 132, 0);
+inline const QColor kResidential(0, 132, 132);
+inline const QColor kStreetBand(198, 198, 198);
+
+inline krum::TStreetRec street(const char* utf8Name, std::initializer_list<krum::TMapPoint> pts) {
+    krum::TStreetRec s;
+    s.Name.assign(krum::utf8ToCp1251(utf8Name).value());
+    int j = 0;
+    for (const krum::TMapPoint& p : pts)
+        s.Points[j++] = p;
+    return s;
+}
+
+// Streets are given in table order (already sorted); the grid is built from them.
+struct Form {
+    krum::MapDatabase db;
+    krum::SharedState state;
+    std::unique_ptr<TSDIAppForm> form;
+    QImage pristine;
+
+    explicit Form(std::initializer_list<krum::TStreetRec> streets = {}) {
+        int k = 0;
+        for (const krum::TStreetRec& s : streets)
+            db.Streets[++k] = s;
+        db.Streets.setCount(k);
+        krum::buildStreetGrid(db.Streets, db.StreetGrid);
+        state.MapScale = 1.0;
+        form = std::make_unique<TSDIAppForm>(db, state);
+        paintMap();
+    }
+
+    void addFirm(int k, int x, int y) {
+        db.Firms[k].X = x;
+        db.Firms[k].Y = y;
+        db.Firms.setCount(std::max(db.Firms.count(), k));
+    }
+    void addOffice(int k, int x, int y) {
+        db.Offices[k].X = x;
+        db.Offices[k].Y = y;
+        db.Offices.setCount(std::max(db.Offices.count(), k));
+    }
+
+    // Open land with a green park at (100..299, 100..299), a block of houses at
+    // (400..599, 100..299), a street band along y 700..709 and a few odd pixels, so that every
+    // drawing shows and every restore can be checked bit for bit.
+    void paintMap() {
+        QImage& map = form->mapPicture();
+        map.fill(kOpenLand);
+        QPainter p(&map);
+        p.fillRect(100, 100, 200, 200, kGreen);
+        p.fillRect(400, 100, 200, 200, kResidential);
+        p.fillRect(0, 700, krum::kMapWidth, 10, kStreetBand);
+        for (int i = 0; i < 400; ++i)
+            map.setPixel((i * 97) % krum::kMapWidth, (i * 131) % krum::kMapHeight,
+                         qRgb(i % 256, (i * 7) % 256, (i * 13) % 256));
+        p.end();
+        pristine = map.copy();
+    }
+
+    bool mapIsPristine() const { return form->mapPicture() == pristine; }
+};
+
+} // namespace fixture

@@ -1,0 +1,519 @@
+// The main window: its controls, the regions, zoom and scrolling through the real scroll box,
+// the blinking highlights and the clock.
+
+#include "formfixture.h"
+
+#include "listbox.h"
+#include "memo.h"
+#include "picturecontrol.h"
+#include "scrollbox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <random>
+
+using fixture::Form;
+using krum::TMapPoint;
+
+namespace {
+
+template <class W = QWidget> W* child(TSDIAppForm& form, const char* name) {
+    W* w = form.findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+}
+
+QString textOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    return {};
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void controls_data();
+    void controls();
+    void windowAndRegions();
+    void focusOrder();
+    void arrowPictures();
+    void listsAndFonts();
+    void scaleButtons_data();
+    void scaleButtons();
+    void roundTripAndClamping();
+    void arrows();
+    void streetBlink_data();
+    void streetBlink();
+    void markerBlink_data();
+    void markerBlink();
+    void markerAtTheEdge();
+    void streetOfOnePointDrawsNothing();
+    void anySequenceEndsPristine();
+    void clock();
+    void exitButtonCloses();
+};
+
+void TestMainWindow::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, const char* parent, QRect r, bool shown,
+                        const QString& text = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << r
+                            << shown << text;
+    };
+    row("Button1", "Panel1", {6, 2, 160, 23}, true, QStringLiteral("Историческая справка"));
+    row("Button2", "Panel1", {168, 2, 120, 23}, true, QStringLiteral("О программе"));
+    row("Button3", "Panel1", {290, 2, 120, 23}, true, QStringLiteral("Печать"));
+    row("Button5", "Panel1", {412, 2, 120, 23}, true, QStringLiteral("Телефоны"));
+    row("Button4", "Panel1", {534, 2, 120, 23}, true, QStringLiteral("Выход"));
+    row("Label1", "Panel3", {48, 2, 99, 17}, true, QStringLiteral("НАВИГАТОР"));
+    row("Image2", "Panel3", {191, 4, 32, 32}, true);
+    row("Memo1", "Panel3", {5, 18, 175, 56}, true);
+    row("GroupBox1", "Panel3", {9, 69, 207, 79}, true);
+    row("Label2", "GroupBox1", {99, 15, 55, 16}, true, QStringLiteral("Масштаб"));
+    row("BitBtnL", "GroupBox1", {6, 32, 23, 27}, true);
+    row("BitBtnUp", "GroupBox1", {30, 16, 23, 27}, true);
+    row("BitBtnRi", "GroupBox1", {54, 32, 23, 27}, true);
+    row("BitBtnDown", "GroupBox1", {30, 46, 23, 27}, true);
+    row("But_1000", "GroupBox1", {98, 34, 35, 17}, true, QStringLiteral("1км"));
+    row("But_500", "GroupBox1", {160, 34, 33, 17}, true, QStringLiteral("500м"));
+    row("But1_1", "GroupBox1", {98, 58, 35, 17}, true, QStringLiteral("200м"));
+    row("But1_15", "GroupBox1", {160, 58, 33, 17}, true, QStringLiteral("125м"));
+    row("GroupOrg", "Panel3", {9, 147, 208, 47}, true, QStringLiteral("Организации"));
+    row("ButAdm", "GroupOrg", {6, 17, 89, 24}, true, QStringLiteral("Администр."));
+    row("ButKom", "GroupOrg", {112, 17, 89, 24}, true, QStringLiteral("Коммерчес."));
+    row("GroupFind", "Panel3", {9, 196, 209, 45}, true, QStringLiteral("Поиск"));
+    row("ButStreet", "GroupFind", {6, 18, 194, 20}, true, QStringLiteral("Улицы"));
+    row("GroupBox2", "Panel3", {9, 244, 209, 217}, true, QStringLiteral("Спонсор выпуска"));
+    row("ListBox1", "Panel3", {5, 247, 218, 135}, false);
+    row("ListBox2", "Panel3", {6, 248, 216, 134}, false);
+    row("ListBox3", "Panel3", {6, 247, 215, 137}, false);
+    row("Edit1", "Panel3", {16, 385, 192, 24}, false);
+    row("Edit2", "Panel3", {5, 385, 217, 24}, false);
+    row("Memo2", "Panel3", {5, 411, 218, 56}, false);
+    row("Image4", "Panel2", {4, 5, 31, 19}, false);
+    row("Image5", "Panel2", {38, 7, 16, 12}, false);
+}
+
+void TestMainWindow::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, shown);
+    QFETCH(QString, text);
+    Form f;
+    QWidget* w = child(*f.form, name.toLatin1().constData());
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(!w->isHidden(), shown);
+    QCOMPARE(textOf(w), text);
+}
+
+void TestMainWindow::windowAndRegions() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    form.show();
+    QCOMPARE(form.objectName(), QStringLiteral("SDIAppForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Электронная карта города Крумь"));
+    QCOMPARE(form.geometry(), QRect(521, 22, 383, 733));
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.font().pixelSize(), 13);
+    QCOMPARE(child(form, "Panel1")->geometry(), QRect(0, 0, 383, 30));
+    QCOMPARE(child(form, "Panel2")->geometry(), QRect(0, 713, 383, 20));
+    QCOMPARE(child(form, "Panel4")->geometry(), QRect(0, 693, 383, 20));
+    QCOMPARE(child(form, "Panel3")->geometry(), QRect(155, 30, 228, 663));
+    QCOMPARE(child(form, "ScrollBox1")->geometry(), QRect(0, 30, 155, 663));
+    QCOMPARE(child(form, "Image1")->geometry(), QRect(0, 0, 1957, 1991));
+    // A larger window: the side panel keeps its width, the viewport takes the rest.
+    form.resize(1280, 1000);
+    QCOMPARE(child(form, "Panel3")->geometry(), QRect(1052, 30, 228, 930));
+    QCOMPARE(child(form, "ScrollBox1")->geometry(), QRect(0, 30, 1052, 930));
+    QCOMPARE(child(form, "Panel2")->geometry(), QRect(0, 980, 1280, 20));
+    // The status lines: bold, 12 pixels, red and blue, centred.
+    for (auto [name, colour] :
+         {std::pair{"Panel2", QColor(Qt::red)}, std::pair{"Panel4", QColor(Qt::blue)}}) {
+        auto* line = child<QLabel>(form, name);
+        QCOMPARE(line->font().pixelSize(), 12);
+        QVERIFY(line->font().bold());
+        QCOMPARE(line->palette().color(QPalette::WindowText), colour);
+        QCOMPARE(line->alignment(), Qt::AlignCenter);
+    }
+    QCOMPARE(child<QLabel>(form, "Label4")->text(), QStringLiteral(" "));
+    QCOMPARE(child<QLabel>(form, "Label3")->text(), QStringLiteral("        "));
+    QVERIFY(child<krum::platform::Memo>(form, "Memo1")->text().isEmpty());
+    for (const char* timer : {"Timer1", "Timer2", "Timer3"})
+        QVERIFY(form.findChild<QTimer*>(QString::fromLatin1(timer))->isActive());
+    QCOMPARE(form.Timer1->interval(), 500);
+    QCOMPARE(form.Timer2->interval(), 500);
+    QCOMPARE(form.Timer3->interval(), 1200);
+}
+
+void TestMainWindow::focusOrder() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    // The focusable controls in the order the Tab key visits them, from Button1 on.
+    QStringList visited;
+    QWidget* w = form.Button1;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
+            visited << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != form.Button1);
+    const QStringList expected{"Button1",  "Button2",   "Button3",  "Button4",    "Button5",
+                               "BitBtnL",  "BitBtnUp",  "BitBtnRi", "BitBtnDown", "But_1000",
+                               "But_500",  "But1_1",    "But1_15",  "Memo1",      "ButAdm",
+                               "ButKom",   "ButStreet", "ListBox2", "ListBox1",   "Edit1",
+                               "ListBox3", "Memo2",     "Edit2"};
+    QStringList shown;
+    for (const QString& n : visited)
+        if (expected.contains(n)) shown << n;
+    QCOMPARE(shown, expected);
+}
+
+void TestMainWindow::arrowPictures() {
+    Form f;
+    for (const char* name : {"BitBtnL", "BitBtnUp", "BitBtnRi", "BitBtnDown"}) {
+        auto* b = child<QPushButton>(*f.form, name);
+        QCOMPARE(b->iconSize(), QSize(16, 16));
+        const QImage picture =
+            b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(picture.size(), QSize(16, 16));
+        // The ground, the bottom left colour, is transparent; the arrow is not.
+        QCOMPARE(qAlpha(picture.pixel(0, 15)), 0);
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(picture.pixel(x, y)) == 255;
+        QVERIFY2(opaque > 10, name);
+    }
+}
+
+void TestMainWindow::listsAndFonts() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    QCOMPARE(form.ListBox2->count(), 3);
+    QCOMPARE(form.ListBox2->itemText(2), QStringLiteral("Музеи и выставки"));
+    QCOMPARE(form.ListBox3->count(), 12);
+    QCOMPARE(form.ListBox3->itemText(0), QStringLiteral("Продукты"));
+    QCOMPARE(form.ListBox3->itemText(11), QStringLiteral("Другое"));
+    QCOMPARE(form.ListBox1->count(), 0);
+    QCOMPARE(form.ListBox1->font().pixelSize(), 9);
+    QCOMPARE(form.ListBox3->font().pixelSize(), 12);
+    QCOMPARE(form.Memo1->font().pixelSize(), 12);
+    QVERIFY(form.Memo1->isCentred());
+    QVERIFY(!form.Memo1->isReadOnly());
+    QCOMPARE(form.Label1->font().pixelSize(), 15);
+    QVERIFY(form.Label1->font().bold());
+    QCOMPARE(QFontInfo(form.Label1->font()).family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(form.Label3->font().pixelSize(), 9);
+}
+
+void TestMainWindow::scaleButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("clearsMemo");
+    QTest::newRow("1 km") << "But_1000" << 0.25 << "1 км" << QSize(489, 497) << true;
+    QTest::newRow("500 m") << "But_500" << 0.5 << "500 м" << QSize(978, 995) << true;
+    QTest::newRow("200 m") << "But1_1" << 0.75 << "200 м" << QSize(1467, 1493) << true;
+    QTest::newRow("125 m") << "But1_15" << 1.0 << "125 м" << QSize(1957, 1991) << false;
+}
+
+void TestMainWindow::scaleButtons() {
+    QFETCH(QString, button);
+    QFETCH(double, factor);
+    QFETCH(QString, label);
+    QFETCH(QSize, size);
+    QFETCH(bool, clearsMemo);
+    Form f({fixture::street("Лесная", {{200, 650}, {260, 650}})});
+    TSDIAppForm& form = *f.form;
+    form.show();
+    // A blinking street in its shown phase is erased by every scale button.
+    f.state.SelStreet = 1;
+    f.state.StreetBlink = true;
+    form.Timer1Timer(nullptr);
+    QVERIFY(!f.mapIsPristine());
+    form.Memo1->setFirstLine(QStringLiteral("Лесная"));
+    // Pressed twice: the scale already in force runs every step as well.
+    for (int press = 0; press < 2; ++press) {
+        QTest::mouseClick(child(form, button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(f.state.MapScale, factor);
+        QCOMPARE(form.Label4->text(), label);
+        QCOMPARE(form.Image1->size(), size);
+        QCOMPARE(form.Memo1->lines().isEmpty(), clearsMemo);
+        QVERIFY(!f.state.StreetBlink && !f.state.StreetShown);
+        QVERIFY(f.mapIsPristine());
+        QCOMPARE(f.state.SelStreet, 1); // the selection stays
+    }
+}
+
+void TestMainWindow::roundTripAndClamping() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    form.resize(700, 600);
+    form.show();
+    krum::platform::ScrollBox& box = *form.ScrollBox1;
+    // The first scale change from 1.0 gives negative positions: the top left corner.
+    form.But_1000Click(nullptr);
+    QCOMPARE(box.horzPosition(), 0);
+    QCOMPARE(box.vertPosition(), 0);
+    // The view at 1 km is 472 x 530 outside: the picture (489 x 497) fits only in height.
+    box.setHorzPosition(10);
+    const int horz = box.horzPosition();
+    QVERIFY(horz > 0);
+    form.But1_15Click(nullptr);
+    const int w2 = box.outerWidth() / 2;
+    QCOMPARE(box.horzPosition(), (horz + w2) * 4 - w2);
+    form.But_1000Click(nullptr);
+    QCOMPARE(box.horzPosition(), horz);
+    QCOMPARE(box.vertPosition(), 0);
+    // Near the far edges the centre is not kept: the clamped view shows the edge.
+    form.But1_15Click(nullptr);
+    box.setHorzPosition(100000);
+    box.setVertPosition(100000);
+    const QSize visible = box.visibleSize();
+    QCOMPARE(box.horzPosition(), 1957 - visible.width());
+    QCOMPARE(box.vertPosition(), 1991 - visible.height());
+    form.But_500Click(nullptr);
+    QCOMPARE(box.horzPosition(), 978 - box.visibleSize().width());
+    QCOMPARE(box.vertPosition(), 995 - box.visibleSize().height());
+}
+
+void TestMainWindow::arrows() {
+    Form f({fixture::street("Лесная", {{200, 650}, {260, 650}})});
+    TSDIAppForm& form = *f.form;
+    form.show();
+    form.But1_15Click(nullptr);
+    krum::platform::ScrollBox& box = *form.ScrollBox1;
+    f.state.SelStreet = 1;
+    f.state.StreetBlink = true;
+    QTest::mouseClick(form.BitBtnRi, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtnDown, Qt::LeftButton);
+    QCOMPARE(box.horzPosition(), 8);
+    QCOMPARE(box.vertPosition(), 8);
+    QTest::mouseClick(form.BitBtnL, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtnUp, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtnUp, Qt::LeftButton);
+    QCOMPARE(box.horzPosition(), 0);
+    QCOMPARE(box.vertPosition(), 0); // clamped at the edge
+    QVERIFY(f.state.StreetBlink);    // arrows leave the highlight alone
+    QCOMPARE(f.state.MapScale, 1.0);
+}
+
+// The three states of a highlight, and what a step or a stop does from each.
+enum class Phase { Off, Hidden, Shown };
+Q_DECLARE_METATYPE(Phase)
+
+void TestMainWindow::streetBlink_data() {
+    QTest::addColumn<Phase>("from");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<Phase>("to");
+    QTest::newRow("off, tick") << Phase::Off << false << Phase::Off;
+    QTest::newRow("off, stop") << Phase::Off << true << Phase::Off;
+    QTest::newRow("hidden, tick") << Phase::Hidden << false << Phase::Shown;
+    QTest::newRow("hidden, stop") << Phase::Hidden << true << Phase::Off;
+    QTest::newRow("shown, tick") << Phase::Shown << false << Phase::Hidden;
+    QTest::newRow("shown, stop") << Phase::Shown << true << Phase::Off;
+}
+
+void TestMainWindow::streetBlink() {
+    QFETCH(Phase, from);
+    QFETCH(bool, stop);
+    QFETCH(Phase, to);
+    // A bent street: its two segments overlap around the middle point.
+    Form f({fixture::street("Лесная", {{200, 650}, {260, 650}, {260, 690}})});
+    TSDIAppForm& form = *f.form;
+    f.state.SelStreet = 1;
+    if (from != Phase::Off) {
+        f.state.StreetBlink = true;
+        if (from == Phase::Shown) form.Timer1Timer(nullptr);
+    }
+    QCOMPARE(f.state.StreetShown, from == Phase::Shown);
+    if (stop)
+        form.ListBox1Clear(nullptr);
+    else
+        form.Timer1Timer(nullptr);
+    QCOMPARE(f.state.StreetBlink, to != Phase::Off);
+    QCOMPARE(f.state.StreetShown, to == Phase::Shown);
+    QCOMPARE(f.mapIsPristine(), to != Phase::Shown);
+    if (to == Phase::Shown) {
+        const QImage& map = form.mapPicture();
+        // XOR (198, 0, 0) width 2 on open land (198, 198, 0) gives (0, 198, 0).
+        // Width 2 covers the row of the segment and the one above it.
+        QCOMPARE(map.pixel(230, 648), fixture::kOpenLand.rgb());
+        QCOMPARE(map.pixel(230, 649), qRgb(0, 198, 0));
+        QCOMPARE(map.pixel(230, 650), qRgb(0, 198, 0));
+        QCOMPARE(map.pixel(230, 651), fixture::kOpenLand.rgb());
+        QCOMPARE(map.pixel(260, 670), qRgb(0, 198, 0));
+        // Covered twice around the shared point: the map's own colour.
+        QCOMPARE(map.pixel(260, 650), fixture::kOpenLand.rgb());
+    }
+    // With no street selected the ticks toggle and draw nothing.
+    form.ListBox1Clear(nullptr);
+    f.state.SelStreet = 0;
+    f.state.StreetBlink = true;
+    form.Timer1Timer(nullptr);
+    QVERIFY(f.state.StreetShown);
+    QVERIFY(f.mapIsPristine());
+}
+
+void TestMainWindow::markerBlink_data() {
+    QTest::addColumn<Phase>("from");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<Phase>("to");
+    QTest::addColumn<bool>("firm");
+    QTest::newRow("off, tick") << Phase::Off << false << Phase::Off << true;
+    QTest::newRow("hidden, tick") << Phase::Hidden << false << Phase::Shown << true;
+    QTest::newRow("hidden, stop") << Phase::Hidden << true << Phase::Off << true;
+    QTest::newRow("shown, tick") << Phase::Shown << false << Phase::Hidden << true;
+    QTest::newRow("shown, stop") << Phase::Shown << true << Phase::Off << true;
+    QTest::newRow("office, shown") << Phase::Hidden << false << Phase::Shown << false;
+    QTest::newRow("office, stop") << Phase::Shown << true << Phase::Off << false;
+}
+
+void TestMainWindow::markerBlink() {
+    QFETCH(Phase, from);
+    QFETCH(bool, stop);
+    QFETCH(Phase, to);
+    QFETCH(bool, firm);
+    Form f;
+    // Firm 2 and office 2 lie apart, so the wrong table shows at the wrong place.
+    f.addFirm(2, 150, 150);
+    f.addOffice(2, 500, 200);
+    const QPoint at = firm ? QPoint(150, 150) : QPoint(500, 200);
+    TSDIAppForm& form = *f.form;
+    f.state.FirmMode = firm;
+    f.state.SelOrg = 2;
+    if (from != Phase::Off) {
+        f.state.MarkBlink = true;
+        if (from == Phase::Shown) form.Timer2Timer(nullptr);
+    }
+    if (stop)
+        form.ListBox1Clear(nullptr);
+    else
+        form.Timer2Timer(nullptr);
+    QCOMPARE(f.state.MarkBlink, to != Phase::Off);
+    QCOMPARE(f.state.MarkShown, to == Phase::Shown);
+    if (to != Phase::Shown) {
+        QVERIFY(f.mapIsPristine());
+        return;
+    }
+    // A solid red 8 x 8 square from (X - 4, Y - 4) to (X + 3, Y + 3), nothing else changed.
+    const QImage& map = form.mapPicture();
+    for (int y = at.y() - 12; y <= at.y() + 12; ++y)
+        for (int x = at.x() - 12; x <= at.x() + 12; ++x) {
+            const bool inside =
+                x >= at.x() - 4 && x <= at.x() + 3 && y >= at.y() - 4 && y <= at.y() + 3;
+            QCOMPARE(map.pixel(x, y), inside ? qRgb(255, 0, 0) : f.pristine.pixel(x, y));
+        }
+}
+
+void TestMainWindow::markerAtTheEdge() {
+    // Within 10 pixels of the corner: only the part inside the picture is saved and restored.
+    for (const QPoint at : {QPoint(3, 4), QPoint(1953, 1988), QPoint(0, 0)}) {
+        Form f;
+        TSDIAppForm& form = *f.form;
+        f.addFirm(1, at.x(), at.y());
+        f.state.FirmMode = true;
+        f.state.SelOrg = 1;
+        f.state.MarkBlink = true;
+        for (int tick = 0; tick < 5; ++tick)
+            form.Timer2Timer(nullptr);
+        QVERIFY(f.state.MarkShown);
+        QCOMPARE(form.mapPicture().pixel(at), qRgb(255, 0, 0));
+        form.ListBox1Clear(nullptr);
+        QVERIFY(f.mapIsPristine());
+    }
+}
+
+void TestMainWindow::streetOfOnePointDrawsNothing() {
+    Form f({fixture::street("Тупик", {{300, 650}})});
+    f.state.SelStreet = 1;
+    f.state.StreetBlink = true;
+    f.form->Timer1Timer(nullptr);
+    QVERIFY(f.state.StreetShown);
+    QVERIFY(f.mapIsPristine());
+    f.form->ListBox1Clear(nullptr);
+    QVERIFY(f.mapIsPristine());
+}
+
+void TestMainWindow::anySequenceEndsPristine() {
+    // Random runs of the actions that touch the picture, each keeping the rule that a
+    // selection changes only while its highlight is stopped; a stop at the end must leave the
+    // picture as it was, bit for bit.
+    Form f({fixture::street("Лесная", {{200, 650}, {260, 650}, {260, 690}, {200, 650}}),
+            fixture::street("Полевая", {{250, 600}, {250, 760}}),
+            fixture::street("Речная", {{10, 705}, {1950, 705}})});
+    f.addFirm(1, 252, 652);
+    f.addFirm(2, 5, 1985);
+    f.addOffice(1, 255, 655);
+    TSDIAppForm& form = *f.form;
+    std::mt19937 random(1997);
+    for (int run = 0; run < 40; ++run) {
+        for (int step = 0; step < 30; ++step) {
+            switch (random() % 7) {
+            case 0:
+            case 1:
+                form.Timer1Timer(nullptr);
+                break;
+            case 2:
+            case 3:
+                form.Timer2Timer(nullptr);
+                break;
+            case 4:
+                form.ListBox1Clear(nullptr);
+                f.state.SelStreet = std::int16_t(random() % 4);
+                f.state.StreetBlink = true;
+                break;
+            case 5:
+                form.ListBox1Clear(nullptr);
+                f.state.FirmMode = random() % 2;
+                f.state.SelOrg = std::int16_t(1 + random() % (f.state.FirmMode ? 2 : 1));
+                f.state.MarkBlink = true;
+                break;
+            case 6:
+                form.ListBox1Clear(nullptr);
+                break;
+            }
+        }
+        form.ListBox1Clear(nullptr);
+        QVERIFY2(f.mapIsPristine(), qPrintable(QString("run %1").arg(run)));
+    }
+}
+
+void TestMainWindow::clock() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    form.Timer3Timer(nullptr);
+    // Hours, minutes and seconds of the time of day; the label grows with its text.
+    QVERIFY(form.Label3->text().count(QLatin1Char(':')) >= 2);
+    QVERIFY(form.Label3->width() >= 24);
+}
+
+void TestMainWindow::exitButtonCloses() {
+    for (bool byCloseBox : {false, true}) {
+        Form f;
+        TSDIAppForm& form = *f.form;
+        form.show();
+        if (byCloseBox)
+            QVERIFY(form.close());
+        else
+            QTest::mouseClick(form.Button4, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

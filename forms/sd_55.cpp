@@ -458,13 +458,18 @@ void TSDIAppForm::BitBtnDownClick(QObject*) {
 // 6. Blinking and clock
 // ---------------------------------------------------------------------------------------------
 
-void TSDIAppForm::drawStreetOutline(int s) {
+void TSDIAppForm::drawStreet(int s, Segments direction) {
     const krum::TStreetRec& street = db_.Streets[s];
     const int n = krum::polylineLength(street);
-    // A street of fewer than two points has no segment; drawing nothing keeps both phases equal.
+    // A street of fewer than two points has no segment: nothing is drawn, in either phase, and
+    // the hit test never finds it.
     for (int k = 2; k <= n; ++k) {
-        mapCanvas_->moveTo(street.Points[k - 2].X, street.Points[k - 2].Y);
-        mapCanvas_->lineTo(street.Points[k - 1].X, street.Points[k - 1].Y);
+        krum::TMapPoint from = street.Points[k - 2];
+        krum::TMapPoint to = street.Points[k - 1];
+        if (direction == Segments::Backwards)
+            std::swap(from, to);
+        mapCanvas_->moveTo(from.X, from.Y);
+        mapCanvas_->lineTo(to.X, to.Y);
     }
 }
 
@@ -477,10 +482,10 @@ void TSDIAppForm::Timer1Timer(QObject*) {
     if (state_.StreetBlink) {
         state_.StreetShown = !state_.StreetShown;
         setPen();
-        if (state_.SelStreet != 0) drawStreetOutline(state_.SelStreet);
+        if (state_.SelStreet != 0) drawStreet(state_.SelStreet, Segments::Forwards);
     } else if (state_.StreetShown) {
         setPen();
-        if (state_.SelStreet != 0) drawStreetOutline(state_.SelStreet);
+        if (state_.SelStreet != 0) drawStreet(state_.SelStreet, Segments::Forwards);
         state_.StreetShown = false;
     }
 }

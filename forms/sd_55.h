@@ -27,6 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TAboutBox;
+class TAboutBox1;
+class TAboutBox2;
 
 namespace krum::platform {
 class Canvas;
@@ -50,6 +52,10 @@ class TSDIAppForm : public QWidget {
     const QImage& printEmblem() const;
     // The magnifier window, created with this window and reused for every right press.
     TAboutBox* magnifier() const { return AboutBox; }
+    // The about and reference text windows: start-up creates them after the magnifier and
+    // hands them over here; the top bar's handlers fill and show them.
+    TAboutBox1* AboutBox1 = nullptr;
+    TAboutBox2* AboutBox2 = nullptr;
 
     krum::MapDatabase& database() { return db_; }
     krum::SharedState& state() { return state_; }
@@ -160,10 +166,10 @@ class TSDIAppForm : public QWidget {
     void loadPictures();
     // One of the four scale changes.
     void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);
-    // The outline of street s, every segment drawn separately (XOR: the same call removes it).
-    void drawStreetOutline(int s);
-    // The street hit-test drawing: point k to point k - 1, each segment separately.
-    void drawStreetForHitTest(int s);
+    // Street s with the current pen, every segment drawn separately so that XOR drawing the
+    // same call again removes it: the outline from point k - 1 to k, the hit test backwards.
+    enum class Segments { Forwards, Backwards };
+    void drawStreet(int s, Segments direction);
     QPoint organisationPoint() const;
     void showMagnifier(int x, int y);
 

@@ -70,16 +70,6 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     Stroi(std::int16_t(mx), std::int16_t(my), Sender);
 }
 
-void TSDIAppForm::drawStreetForHitTest(int s) {
-    const krum::TStreetRec& street = db_.Streets[s];
-    const int n = krum::polylineLength(street);
-    // Fewer than two points: no segment, so the street is neither drawn nor found.
-    for (int k = 2; k <= n; ++k) {
-        mapCanvas_->moveTo(street.Points[k - 1].X, street.Points[k - 1].Y);
-        mapCanvas_->lineTo(street.Points[k - 2].X, street.Points[k - 2].Y);
-    }
-}
-
 void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     Memo1->clearLines();
     GroupBox2->show();
@@ -93,9 +83,9 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     const krum::TGridCell& cell = db_.StreetGrid[state_.HitCell];
     for (int i = 1; i <= cell.Count; ++i) {
         const int s = cell.Items[i - 1];
-        drawStreetForHitTest(s);
+        drawStreet(s, Segments::Backwards);
         const QRgb c1 = mapCanvas_->pixel(X, Y);
-        drawStreetForHitTest(s); // XOR again: the picture is as it was
+        drawStreet(s, Segments::Backwards); // XOR again: the picture is as it was
         if (c1 != c0) {
             state_.SelStreet = std::int16_t(s);
             Memo1->setFirstLine(decodeName(db_.Streets[s].Name));

@@ -2,11 +2,126 @@
 
 #include "sd_55.h"
 
-// FIXME: filled in by the reference-text and printing work
-void TSDIAppForm::Button1Click(QObject*) {}
-// FIXME: filled in by the reference-text and printing work
-void TSDIAppForm::Button2Click(QObject*) {}
-// FIXME: filled in by the reference-text and printing work
-void TSDIAppForm::Button3Click(QObject*) {}
-// FIXME: filled in by the reference-text and printing work
-void TSDIAppForm::Button5Click(QObject*) {}
+#include "Ab_551.h"
+#include "Ab_552.h"
+#include "cp1251.h"
+#include "datafile.h"
+#include "errorbox.h"
+#include "memo.h"
+#include "printer.h"
+#include "printlayout.h"
+#include "scrollbox.h"
+#include "services.h"
+#include "textfile.h"
+
+#include <QCoreApplication>
+
+using krum::platform::Memo;
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("КРУМЬ'96");
+const QString kPrintFontFace = QStringLiteral("Arial Cyr");
+const QString kPrintingMessage = QStringLiteral("Печатает...");
+constexpr const char* kUnableToInsertLine = "Unable to insert a line";
+
+// A failure inside a user action: the handler stops, the program goes on.
+void showFailure(QWidget* parent, const QString& message) {
+    krum::platform::showErrorBox(parent, kApplicationTitle, message + QLatin1Char('.'));
+}
+
+QString referenceLine(const std::string& bytes) {
+    QString line = QString::fromStdU16String(krum::decodeCp1251(bytes));
+    // A line feed without a carriage return is part of the line; the memo would make a line
+    // break of it, so it is shown as a break inside the one line.
+    line.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return line;
+}
+
+// The memo cleared, then every line of the file appended, each file operation checked as it
+// returns. The lines read until a failure stay in the memo.
+krum::IoResult fillReferenceText(Memo& memo, const std::string& path) {
+    memo.clearLines();
+    krum::TextFile file;
+    if (auto f = file.open(path)) return f;
+    for (;;) {
+        bool end = false;
+        if (auto f = file.atEnd(end)) return f;
+        if (end) break;
+        std::string line;
+        if (auto f = file.readLine(line, krum::kReferenceLineLength)) return f;
+        if (!memo.appendLine(referenceLine(line)))
+            return krum::Failure{0, kUnableToInsertLine, path};
+    }
+    return file.close();
+}
+
+void showReferenceText(QWidget* owner, TAboutBox2* box, const std::string& path) {
+    Q_ASSERT(box); // start-up hands the window over before the first event
+    if (auto failure = fillReferenceText(*box->Memo1, path)) {
+        showFailure(owner, QString::fromStdString(failure->message));
+        return;
+    }
+    box->exec();
+}
+
+} // namespace
+
+void TSDIAppForm::Button1Click(QObject*) {
+    showReferenceText(this, AboutBox2, state_.ExeDir + krum::kHistoryFile);
+}
+
+void TSDIAppForm::Button5Click(QObject*) {
+    showReferenceText(this, AboutBox2, state_.ExeDir + krum::kPhonesFile);
+}
+
+void TSDIAppForm::Button2Click(QObject*) {
+    Q_ASSERT(AboutBox1); // start-up hands the window over before the first event
+    AboutBox1->exec();
+}
+
+void TSDIAppForm::Button3Click(QObject* Sender) {
+    // 1. At 125 m the scroll positions are map coordinates; the highlights are gone.
+    But1_15Click(Sender);
+    // 2.-5. The page, from the view and the clock (date, then time, read one after the other).
+    const krum::PrintedView view{ScrollBox1->horzPosition(), ScrollBox1->vertPosition(),
+                                 ScrollBox1->outerWidth(), ScrollBox1->outerHeight()};
+    auto& services = krum::platform::services();
+    const QString date = services.shortDateText(services.now().date());
+    const QString time = services.longTimeText(services.now().time());
+    const krum::PrintPage page =
+        krum::printLayout(view, date.toStdU16String(), time.toStdU16String());
+    // 6.
+    Memo1->clearLines();
+    // 7.-8.
+    auto& printer = krum::platform::printer();
+    if (!printer.chooseDefaultPrinter() || !printer.setPortrait()) {
+        showFailure(this, printer.errorString());
+        return;
+    }
+    printer.setFontFace(kPrintFontFace);
+    // 9.-10.
+    Memo1->setFirstLine(kPrintingMessage);
+    if (!printer.beginJob()) {
+        showFailure(this, printer.errorString());
+        return;
+    }
+    // 11.-14.
+    const auto rect = [](const krum::PageRect& r) {
+        return QRect(r.left, r.top, r.width(), r.height());
+    };
+    const auto point = [](const krum::PagePoint& p) { return QPoint(p.x, p.y); };
+    printer.drawText(point(page.titleAt), QString::fromStdU16String(page.title));
+    printer.drawText(point(page.dateLineAt), QString::fromStdU16String(page.dateLine));
+    printer.copyImage(rect(page.emblemPage), printEmblem(), rect(page.emblemSource));
+    printer.copyImage(rect(page.mapPage), map_, rect(page.mapSource));
+    // The page is in the job: while it is spooled the window paints "Печатает...", the clock
+    // ticks and a press on "Печать" meets the running job.
+    QCoreApplication::processEvents();
+    // 15.-16.
+    if (!printer.endJob()) {
+        showFailure(this, printer.errorString());
+        return;
+    }
+    Memo1->clearLines();
+}

@@ -1,7 +1,5 @@
 #include "printlayout.h"
 
-#include <algorithm>
-
 namespace krum {
 
 namespace {
@@ -39,12 +37,6 @@ PrintPage printLayout(const PrintedView& view, const std::u16string& date,
     const int W = view.W, H = view.H, H0 = view.H0, V0 = view.V0;
     page.mapSource = {H0, V0, H0 + W, V0 + H};
     page.mapPage = {100, 200, W + 500, H + 550};
-
-    const int right = std::clamp(view.pictureWidth - H0, 0, W);
-    const int bottom = std::clamp(view.pictureHeight - V0, 0, H);
-    const int left = std::clamp(-H0, 0, right);
-    const int top = std::clamp(-V0, 0, bottom);
-    page.mapSourceInside = {left, top, right, bottom};
     return page;
 }
 

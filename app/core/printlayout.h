@@ -23,12 +23,10 @@ struct PagePoint {
 
 // The view at the 125 m scale: the scroll positions are map coordinates of
 // its top left corner; the sizes are the scroll box's outer ones, frame and
-// scroll bars included, so near the right or bottom edge the view reaches
-// past the picture.
+// scroll bars included.
 struct PrintedView {
     int H0 = 0, V0 = 0; // horizontal and vertical scroll positions
     int W = 0, H = 0;   // outer width and height
-    int pictureWidth = 0, pictureHeight = 0;
 };
 
 inline constexpr int kDateLineLength = 200;
@@ -41,11 +39,10 @@ struct PrintPage {
     PagePoint dateLineAt;
     PageRect emblemSource; // in the emblem picture
     PageRect emblemPage;
-    PageRect mapSource; // in the map picture; may reach past its edges
-    PageRect mapPage;   // mapSource stretched onto it
-    // The part of mapSource inside the picture, relative to mapSource's
-    // corner. The rest of mapPage stays blank paper.
-    PageRect mapSourceInside;
+    // In the map picture. Near its right or bottom edge the view's frame and
+    // scroll bar reach past it; the printer leaves that strip blank.
+    PageRect mapSource;
+    PageRect mapPage; // mapSource stretched onto it
 };
 
 // The date text, four spaces, the time text, cut to kDateLineLength.

@@ -16,9 +16,6 @@ QRect r(const PageRect& p) {
     return QRect(p.left, p.top, p.width(), p.height());
 }
 
-constexpr int kMapWidth = 1957;
-constexpr int kMapHeight = 1991;
-
 } // namespace
 
 class TestPrintLayout : public QObject {
@@ -32,7 +29,7 @@ class TestPrintLayout : public QObject {
 };
 
 void TestPrintLayout::fixedItems() {
-    const PrintPage page = printLayout({0, 0, 800, 600, kMapWidth, kMapHeight}, u"d", u"t");
+    const PrintPage page = printLayout({0, 0, 800, 600}, u"d", u"t");
     QCOMPARE(q(page.title), QStringLiteral("Электронная карта г.КРУМЬ v.1.0 beta. ЛКГ"));
     QCOMPARE(page.titleAt, (PagePoint{100, 20}));
     QCOMPARE(page.dateLineAt, (PagePoint{150, 60}));
@@ -48,25 +45,17 @@ void TestPrintLayout::map_data() {
     QTest::addColumn<int>("H");
     QTest::addColumn<QRect>("source");
     QTest::addColumn<QRect>("onPage");
-    QTest::addColumn<QRect>("inside"); // relative to the source's corner
 
     // Map pixel (0, 0) lands at page point (100, 200).
-    QTest::newRow("view at the top left") << 0 << 0 << 800 << 600 << QRect(0, 0, 800, 600)
-                                          << QRect(100, 200, 1200, 950) << QRect(0, 0, 800, 600);
+    QTest::newRow("view at the top left")
+        << 0 << 0 << 800 << 600 << QRect(0, 0, 800, 600) << QRect(100, 200, 1200, 950);
     // Enlarged by different factors across and down.
-    QTest::newRow("600 x 500 viewport") << 300 << 400 << 600 << 500 << QRect(300, 400, 600, 500)
-                                        << QRect(100, 200, 1000, 850) << QRect(0, 0, 600, 500);
-    // The frame and the scroll bar reach past the picture: that strip prints blank.
+    QTest::newRow("600 x 500 viewport")
+        << 300 << 400 << 600 << 500 << QRect(300, 400, 600, 500) << QRect(100, 200, 1000, 850);
+    // The outer size reaches past the picture's corner; the source says so as it is.
     QTest::newRow("view at the bottom right corner")
-        << kMapWidth - 583 << kMapHeight - 483 << 600 << 500
-        << QRect(kMapWidth - 583, kMapHeight - 483, 600, 500) << QRect(100, 200, 1000, 850)
-        << QRect(0, 0, 583, 483);
-    QTest::newRow("view at the right edge only")
-        << kMapWidth - 590 << 10 << 600 << 500 << QRect(kMapWidth - 590, 10, 600, 500)
-        << QRect(100, 200, 1000, 850) << QRect(0, 0, 590, 500);
-    QTest::newRow("view larger than the picture")
-        << 0 << 0 << 2100 << 2050 << QRect(0, 0, 2100, 2050) << QRect(100, 200, 2500, 2400)
-        << QRect(0, 0, kMapWidth, kMapHeight);
+        << 1957 - 583 << 1991 - 483 << 600 << 500 << QRect(1957 - 583, 1991 - 483, 600, 500)
+        << QRect(100, 200, 1000, 850);
 }
 
 void TestPrintLayout::map() {
@@ -76,12 +65,10 @@ void TestPrintLayout::map() {
     QFETCH(int, H);
     QFETCH(QRect, source);
     QFETCH(QRect, onPage);
-    QFETCH(QRect, inside);
 
-    const PrintPage page = printLayout({H0, V0, W, H, kMapWidth, kMapHeight}, u"", u"");
+    const PrintPage page = printLayout({H0, V0, W, H}, u"", u"");
     QCOMPARE(r(page.mapSource), source);
     QCOMPARE(r(page.mapPage), onPage);
-    QCOMPARE(r(page.mapSourceInside), inside);
 }
 
 void TestPrintLayout::dateLine_data() {

@@ -1,0 +1,24 @@
+#include "Ab_1.h"
+
+#include "picturecontrol.h"
+
+#include <QPushButton>
+
+using krum::platform::PictureControl;
+
+TAboutBox3::TAboutBox3(QWidget* parent)
+    : InfoDialog(QStringLiteral("AboutBox3"), QStringLiteral("Электронная карта города Крумь "),
+                 {776, 584}, parent) {
+    Image1 = new PictureControl(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setPlacement(PictureControl::Placement::Centre);
+    Image1->setOwnPicture(krum::forms::builtInPicture(QStringLiteral("splash.bmp"), {768, 576}));
+
+    OKButton = makeOkButton({588, 41, 131, 25});
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
+}
+
+void TAboutBox3::OKButtonClick(QObject*) {
+    accept();
+}

@@ -1,0 +1,21 @@
+#include "Ab_pojel.h"
+
+#include "picturecontrol.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+using krum::platform::PictureControl;
+
+TAboutBox4::TAboutBox4(QWidget* parent)
+    : InfoDialog(QStringLiteral("AboutBox4"), QStringLiteral("Внимание"), {298, 213}, parent) {
+    Panel1 = krum::forms::makePictureFrame(this, "Panel1", {8, 8, 281, 161});
+    Image1 = new PictureControl(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(5, 6, 270, 150);
+    Image1->setPlacement(PictureControl::Placement::TopLeft);
+    Image1->setOwnPicture(krum::forms::builtInPicture(QStringLiteral("notice.bmp"), {270, 150}));
+
+    OKButton = makeOkButton({9, 180, 280, 25});
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}

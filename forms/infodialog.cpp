@@ -1,0 +1,68 @@
+#include "infodialog.h"
+
+#include "fonts.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+
+namespace krum::forms {
+
+InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize client,
+                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setFont(platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFixedSize(client);
+    setModal(true);
+}
+
+QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setGeometry(bounds);
+    m_ok->setDefault(true);
+    return m_ok;
+}
+
+void InfoDialog::showEvent(QShowEvent* event) {
+    // Centred on the screen, whoever the parent is.
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        move(area.left() + (area.width() - outer.width()) / 2 + frameOffset.x(),
+             area.top() + (area.height() - outer.height()) / 2 + frameOffset.y());
+    }
+    QDialog::showEvent(event);
+    if (m_ok) m_ok->setFocus(Qt::OtherFocusReason);
+}
+
+void InfoDialog::reject() {
+    accept();
+}
+
+QFrame* makePictureFrame(QWidget* parent, const char* objectName, const QRect& bounds) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(objectName));
+    frame->setGeometry(bounds);
+    // A sunken box of line width 1 draws a dark-then-light outer line and a light-then-dark
+    // inner one: the two bevels.
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setLineWidth(1);
+    frame->setMidLineWidth(0);
+    return frame;
+}
+
+QImage builtInPicture(const QString& name, QSize size) {
+    QImage picture(QStringLiteral(":/pictures/") + name);
+    if (picture.isNull()) {
+        picture = QImage(size, QImage::Format_RGB32);
+        picture.fill(QColor(192, 192, 192));
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace krum::forms

@@ -1,0 +1,39 @@
+#pragma once
+// What the small modal windows share: a fixed dialog frame centred on the screen, the dialog
+// font, an "OK" button that is the default one and holds the focus, and the frame's close
+// command acting like "OK".
+
+#include <QDialog>
+#include <QImage>
+
+class QFrame;
+class QPushButton;
+
+namespace krum::forms {
+
+class InfoDialog : public QDialog {
+    Q_OBJECT
+  public:
+    InfoDialog(const QString& objectName, const QString& caption, QSize client,
+               QWidget* parent = nullptr);
+
+  protected:
+    // The default button, first in the focus order. Its click is connected by the window.
+    QPushButton* makeOkButton(const QRect& bounds);
+
+    void showEvent(QShowEvent* event) override;
+    // The close command (and Escape) end the window as "OK" does; nobody looks at the result.
+    void reject() override;
+
+  private:
+    QPushButton* m_ok = nullptr;
+};
+
+// A picture frame: a lowered outer and a raised inner bevel, one pixel each, so its inside
+// starts at (2, 2); the window's background, no caption.
+QFrame* makePictureFrame(QWidget* parent, const char* objectName, const QRect& bounds);
+
+// A built-in picture; while a picture is not built in, a plain one of its size stands in.
+QImage builtInPicture(const QString& name, QSize size);
+
+} // namespace krum::forms

@@ -4,10 +4,15 @@
 
 #include "testclasses.h"
 
+QList<TestFactory>& platformTests() {
+    static QList<TestFactory> tests;
+    return tests;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failures = 0;
-    for (QObject* test : platformTests())
-        failures += QTest::qExec(test, argc, argv);
+    for (const TestFactory& make : platformTests())
+        failures += QTest::qExec(make().get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -6,11 +6,6 @@
 
 using namespace krum::platform;
 
-QList<QObject*>& platformTests() {
-    static QList<QObject*> tests;
-    return tests;
-}
-
 namespace {
 
 // Every pixel different from its neighbours, so a shifted or smoothed copy shows.

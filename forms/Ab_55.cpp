@@ -1,6 +1,8 @@
 #include "Ab_55.h"
 
+#include "fonts.h"
 #include "picturecontrol.h"
+#include "pictures.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -20,18 +22,16 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(362, 390);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(krum::platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     ImageAb = new PictureControl(this);
     ImageAb->setObjectName(QStringLiteral("ImageAb"));
     ImageAb->setGeometry(8, 4, 350, 350);
     ImageAb->setPlacement(PictureControl::Placement::TopLeft);
-    QImage blank(kPictureSide, kPictureSide, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    ImageAb->setOwnPicture(blank);
+    // Overwritten before every showing; the built-in one only gives it its size and colours.
+    const QImage initial(QString::fromLatin1(krum::pictures::kMagnifier));
+    Q_ASSERT(initial.size() == QSize(kPictureSide, kPictureSide));
+    ImageAb->setOwnPicture(initial.convertToFormat(QImage::Format_RGB32));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

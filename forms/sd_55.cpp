@@ -1,7 +1,7 @@
 // The main window.
 //
 // Sections:
-//   1. Pictures and fonts        the built-in pictures, the stand-in map, the window's faces
+//   1. Pictures and fonts        the built-in pictures, the window's faces
 //   2. Construction              controls with their geometry, events, initial state
 //   3. Regions                   the aligned panels on every resize
 //   4. Exit                      Button4Click
@@ -15,10 +15,13 @@
 
 #include "Ab_55.h"
 #include "canvas.h"
+#include "fonts.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
+#include "pictures.h"
 #include "scrollbox.h"
+#include "services.h"
 #include "view.h"
 
 #include <QApplication>
@@ -26,10 +29,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTime>
 #include <QTimer>
 
 using krum::platform::Canvas;
@@ -51,65 +52,27 @@ constexpr int kOutlineWidth = 2;
 constexpr int kMarkerWidth = 5;
 constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
 
-// Until the city's picture is built in: a picture of the right size in the legend's colours, so
-// that every step of the map view has something to show and read.
-QImage standInMap() {
-    QImage map(krum::kMapWidth, krum::kMapHeight, QImage::Format_RGB32);
-    map.fill(QColor(198, 198, 0));
-    QPainter p(&map);
-    for (int i = 0; i < 12; ++i) {
-        p.fillRect(40 + i * 160, 60, 100, 1800, i % 2 ? QColor(0, 132, 132) : QColor(0, 132, 0));
-        p.fillRect(0, 20 + i * 165, krum::kMapWidth, 12, QColor(198, 198, 198));
-    }
-    return map;
-}
-
-QImage builtInPicture(const QString& name, QSize standInSize, QColor standIn) {
-    QImage picture(QStringLiteral(":/pictures/") + name);
-    if (picture.isNull()) {
-        picture = QImage(standInSize, QImage::Format_RGB32);
-        picture.fill(standIn);
-    }
+// The pictures are built into the program; a missing one is a build fault.
+QImage builtInPicture(const char* path) {
+    const QImage picture(QString::fromLatin1(path));
+    Q_ASSERT(!picture.isNull()); // every picture is a resource of krumpictures
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 // A 16 x 16 arrow picture; its bottom left colour is drawn transparent.
-QIcon arrowIcon(const QString& name, int quarterTurns) {
-    QImage picture(QStringLiteral(":/pictures/") + name);
-    if (picture.isNull()) {
-        picture = QImage(16, 16, QImage::Format_RGB32);
-        picture.fill(QColor(0, 0, 128));
-        QPainter p(&picture);
-        p.translate(8, 8);
-        p.rotate(90 * quarterTurns);
-        const QPoint head[] = {{-6, 0}, {0, -6}, {0, 6}};
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 0));
-        p.drawPolygon(head, 3);
-        p.fillRect(0, -2, 6, 5, QColor(255, 255, 0));
-    }
+QIcon arrowIcon(const char* path) {
+    const QImage picture = builtInPicture(path);
     QPixmap pixmap = QPixmap::fromImage(picture);
     pixmap.setMask(QBitmap::fromImage(
         picture.createMaskFromColor(picture.pixel(0, picture.height() - 1), Qt::MaskInColor)));
     return QIcon(pixmap);
 }
 
-// The faces the window was laid out with, by family: the sans and serif faces that fontconfig
-// offers for them, with Cyrillic. Sizes are pixels.
-QFont face(const char* family, int pixels, bool bold = false) {
-    QFont font(QString::fromLatin1(family));
-    font.setStyleHint(QString::fromLatin1(family).contains(QLatin1String("Times"))
-                          ? QFont::Serif
-                          : QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 QFont arialCyr(int pixels, bool bold = false) {
-    return face("Liberation Sans", pixels, bold);
+    return krum::platform::pixelFont(QStringLiteral("Arial Cyr"), pixels, bold);
 }
 QFont timesCyr(int pixels, bool bold = false) {
-    return face("Liberation Serif", pixels, bold);
+    return krum::platform::pixelFont(QStringLiteral("Times New Roman Cyr"), pixels, bold);
 }
 
 void setTextColor(QWidget* w, const QColor& color) {
@@ -306,8 +269,8 @@ void TSDIAppForm::createControls() {
 }
 
 void TSDIAppForm::loadPictures() {
-    map_ = QImage(QStringLiteral(":/pictures/map.bmp"));
-    map_ = map_.isNull() ? standInMap() : map_.convertToFormat(QImage::Format_RGB32);
+    namespace pictures = krum::pictures;
+    map_ = builtInPicture(pictures::kMap);
     Image1->setPicture(&map_);
     mapCanvas_ = new Canvas(&map_);
     // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.
@@ -318,20 +281,17 @@ void TSDIAppForm::loadPictures() {
     Image4->setOwnPicture(patch);
     patchCanvas_ = new Canvas(Image4->picture());
 
-    const QImage emblem = builtInPicture(QStringLiteral("emblem64.bmp"), {64, 64}, Qt::darkBlue);
-    setWindowIcon(QIcon(QPixmap::fromImage(emblem)));
-    Image2->setOwnPicture(builtInPicture(QStringLiteral("emblem32.bmp"), {32, 32}, Qt::darkBlue));
-    Image3->setOwnPicture(builtInPicture(QStringLiteral("sponsor.bmp"), {129, 176}, Qt::white));
-    Image5->setOwnPicture(
-        builtInPicture(QStringLiteral("printemblem.bmp"), {32, 32}, Qt::darkBlue));
+    setWindowIcon(QIcon(QPixmap::fromImage(builtInPicture(pictures::kEmblem64))));
+    Image2->setOwnPicture(builtInPicture(pictures::kEmblem32));
+    Image3->setOwnPicture(builtInPicture(pictures::kSponsor));
+    Image5->setOwnPicture(builtInPicture(pictures::kPrintEmblem));
 
-    const QSize arrowSize(16, 16);
-    for (auto [b, name, turns] :
-         {std::tuple{BitBtnL, "arrow_left.bmp", 0}, std::tuple{BitBtnUp, "arrow_up.bmp", 1},
-          std::tuple{BitBtnRi, "arrow_right.bmp", 2},
-          std::tuple{BitBtnDown, "arrow_down.bmp", 3}}) {
-        b->setIcon(arrowIcon(QString::fromLatin1(name), turns));
-        b->setIconSize(arrowSize);
+    for (auto [b, path] :
+         {std::pair{BitBtnL, pictures::kArrowLeft}, std::pair{BitBtnUp, pictures::kArrowUp},
+          std::pair{BitBtnRi, pictures::kArrowRight},
+          std::pair{BitBtnDown, pictures::kArrowDown}}) {
+        b->setIcon(arrowIcon(path));
+        b->setIconSize(QSize(16, 16));
     }
 }
 
@@ -466,8 +426,7 @@ void TSDIAppForm::drawStreet(int s, Segments direction) {
     for (int k = 2; k <= n; ++k) {
         krum::TMapPoint from = street.Points[k - 2];
         krum::TMapPoint to = street.Points[k - 1];
-        if (direction == Segments::Backwards)
-            std::swap(from, to);
+        if (direction == Segments::Backwards) std::swap(from, to);
         mapCanvas_->moveTo(from.X, from.Y);
         mapCanvas_->lineTo(to.X, to.Y);
     }
@@ -531,6 +490,7 @@ void TSDIAppForm::ListBox1Clear(QObject* Sender) {
 }
 
 void TSDIAppForm::Timer3Timer(QObject*) {
-    Label3->setText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat));
+    const krum::platform::Services& system = krum::platform::services();
+    Label3->setText(system.longTimeText(system.now().time()));
     Label3->adjustSize();
 }

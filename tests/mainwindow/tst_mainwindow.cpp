@@ -7,6 +7,7 @@
 #include "memo.h"
 #include "picturecontrol.h"
 #include "scrollbox.h"
+#include "services.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -493,12 +494,23 @@ void TestMainWindow::anySequenceEndsPristine() {
     }
 }
 
+namespace {
+class FixedClock : public krum::platform::SystemServices {
+  public:
+    QDateTime now() const override { return QDateTime(QDate(1997, 2, 1), QTime(9, 5, 7)); }
+};
+} // namespace
+
 void TestMainWindow::clock() {
+    FixedClock clock;
+    krum::platform::setServices(&clock);
     Form f;
     TSDIAppForm& form = *f.form;
     form.Timer3Timer(nullptr);
-    // Hours, minutes and seconds of the time of day; the label grows with its text.
-    QVERIFY(form.Label3->text().count(QLatin1Char(':')) >= 2);
+    krum::platform::setServices(nullptr);
+    // The time of day in the user's long format; the label grows with its text.
+    QCOMPARE(form.Label3->text(), clock.longTimeText(QTime(9, 5, 7)));
+    QVERIFY(form.Label3->text().contains(QLatin1String("05")));
     QVERIFY(form.Label3->width() >= 24);
 }
 

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test deps deps-run configure build test-asan fuzz
+.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package
 
 all: build
 
@@ -59,3 +59,20 @@ fuzz: deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Debian package, built in a directory of its own with Debian's hardening
+# flags: $(PKG_BUILD)/krum_<version>_<arch>.deb, installable with
+# `apt-get install ./krum_*.deb` from there.
+PKG_BUILD ?= build-package
+PKG_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all
+
+deps-package: deps-run
+	$(call install_packages,"package")
+
+package: deps-package
+	CXXFLAGS="$$($(PKG_FLAGS) dpkg-buildflags --get CPPFLAGS) $$($(PKG_FLAGS) dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$($(PKG_FLAGS) dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(PKG_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	cd $(PKG_BUILD) && cpack -G DEB
+	@ls $(PKG_BUILD)/krum_*.deb

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# run_installed.sh ROOT
+#
+# The installed program, started through its bin/krum link from another
+# working directory, finds its data in lib/krum beside its real file: with
+# the whole tree it comes up with its own window and no error; in a copy of
+# the tree without the street file, the "Application Error" box appears and
+# the message names that file in the copy's lib/krum. Run under with-x11.
+set -uo pipefail
+root=$1
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+scratch=$(mktemp -d "${KRUM_X11_TMP:-/tmp}/install.XXXXXX")
+X11_ARTIFACTS=${KRUM_BUILD_DIR:-$scratch}/tests/install/artifacts
+rm -rf "$X11_ARTIFACTS"
+cd "$scratch" || exit 1
+
+wait_own_window() { # PID SECS: the name of the first visible window of PID
+    local pid=$1 i name
+    for ((i = 0; i < $2 * 20; i++)); do
+        name=$(x11_visible_windows "$pid" | awk -F'\t' '$2 != "" { print $2; exit }')
+        [ -n "$name" ] && { echo "$name"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# 1. The complete install.
+x11_start_app "$scratch/full" "$root/usr/bin/krum"
+name=$(wait_own_window "$APP_PID" 20) ||
+    x11_fail "no window from the installed program (stderr: $(cat "$scratch/full/stderr"))"
+[ "$(readlink -f "/proc/$APP_PID/exe")" = "$(readlink -f "$root/usr/lib/krum/krum")" ] ||
+    x11_fail "the process runs $(readlink -f "/proc/$APP_PID/exe"), not lib/krum/krum"
+case $name in
+Электронная\ карта\ города*) ;;
+*) x11_fail "the first window is \"$name\", not the program's own" ;;
+esac
+[ ! -s "$scratch/full/stderr" ] || x11_fail "stderr: $(cat "$scratch/full/stderr")"
+kill -TERM "$APP_PID"
+x11_wait_exit "$APP_PID" 10 >/dev/null
+
+# 2. A copy of the install without the street file.
+cp -a "$root/usr" "$scratch/usr" || x11_fail "cannot copy the install"
+rm "$scratch/usr/lib/krum/00001101.gk"
+x11_start_app "$scratch/broken" "$scratch/usr/bin/krum"
+box=$(x11_wait_window "Application Error" 20) ||
+    x11_fail "no \"Application Error\" box (stderr: $(cat "$scratch/broken/stderr"))"
+missing=$scratch/usr/lib/krum/00001101.gk
+grep -qF "$missing" "$scratch/broken/stderr" ||
+    x11_fail "the message does not name $missing: $(cat "$scratch/broken/stderr")"
+grep -q 'File not found\.$' "$scratch/broken/stderr" ||
+    x11_fail "the message does not end \"File not found.\": $(cat "$scratch/broken/stderr")"
+x11_key "$box" Return || x11_fail "could not press Return in the box"
+x11_wait_exit "$APP_PID" 10
+status=$?
+[ $status -eq 1 ] || x11_fail "exit code $status after the box, expected 1"
+
+echo "run_installed: first window \"$name\"; without the street file: $(cat "$scratch/broken/stderr")"

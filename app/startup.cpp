@@ -1,9 +1,18 @@
 #include "startup.h"
 
+#include "Ab_1.h"
+#include "Ab_551.h"
+#include "Ab_552.h"
+#include "Ab_pojel.h"
+#include "cp1251.h"
+#include "datafile.h"
 #include "errorbox.h"
 #include "sd_55.h"
+#include "services.h"
+#include "textfile.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTextStream>
 
 #include <cstdio>
@@ -14,6 +23,13 @@ namespace {
 
 const QString kApplicationTitle = QStringLiteral("КРУМЬ'96");
 const QString kFailureCaption = QStringLiteral("Application Error");
+constexpr int kRedStatusLines = 40;
+constexpr int kBlueStatusLines = 14;
+
+// The notice invites firms into the next edition: from February 1997 on, never in January.
+bool noticeDue(const QDate& today) {
+    return today.month() > 1 && today.year() >= 1997;
+}
 
 void reportToUser(const QString& text) {
     // A terminal or a script sees the cause too.
@@ -36,6 +52,8 @@ QString startupFailureText(const Failure& failure) {
 Startup::Startup(StartupEnvironment env) : env_(std::move(env)) {
     if (!env_.reportFailure)
         env_.reportFailure = reportToUser;
+    if (!env_.showModal)
+        env_.showModal = [](QDialog& window) { window.exec(); };
 }
 
 Startup::~Startup() = default;
@@ -55,21 +73,64 @@ bool Startup::prepare() {
     if (failure)
         return fail(*failure);
 
-    // Window set-up.
+    // Window set-up. The name, not the display name: on X11 the display name would end every
+    // window's caption.
     QApplication::setApplicationName(kApplicationTitle);
-    mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
+    createWindows();
+    if (!readStatusLines())
+        return false;
 
     buildStreetGrid(db_->Streets, db_->StreetGrid, [] { QCoreApplication::processEvents(); });
 
-    // Presentation.
-    mainWindow_->But_1000Click(nullptr);
+    present();
     return true;
+}
+
+// The six windows in their order; none is shown. The main window makes the magnifier.
+void Startup::createWindows() {
+    mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
+    aboutBox1_ = std::make_unique<TAboutBox1>();
+    aboutBox2_ = std::make_unique<TAboutBox2>();
+    aboutBox3_ = std::make_unique<TAboutBox3>();
+    aboutBox4_ = std::make_unique<TAboutBox4>();
+    mainWindow_->AboutBox1 = aboutBox1_.get();
+    mainWindow_->AboutBox2 = aboutBox2_.get();
+}
+
+// One random line of each status file, read under the start-up failure rule; a draw past the
+// file's last line leaves the line empty.
+bool Startup::readStatusLines() {
+    const auto statusLine = [this](const char* file, int lines, QLabel* panel) {
+        auto& services = platform::services();
+        services.seedFromClock();
+        const int n = services.randomInRange(1, lines);
+        std::string line;
+        if (auto failure = readNthLine(state_.ExeDir + file, n, kStatusLineLength, line))
+            return fail(*failure);
+        panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
+        panel->setText(QString::fromStdU16String(decodeCp1251(line)));
+        return true;
+    };
+    return statusLine(kRedStatusFile, kRedStatusLines, mainWindow_->Panel2) &&
+           statusLine(kBlueStatusFile, kBlueStatusLines, mainWindow_->Panel4);
+}
+
+// The splash, the first view at 1 km, and the notice on its dates.
+void Startup::present() {
+    env_.showModal(*aboutBox3_);
+    mainWindow_->But_1000Click(nullptr);
+    if (noticeDue(platform::services().now().date()))
+        env_.showModal(*aboutBox4_);
 }
 
 int Startup::exec() {
     mainWindow_->showMaximized();
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
+    aboutBox4_.reset();
+    aboutBox3_.reset();
+    aboutBox2_.reset();
+    aboutBox1_.reset();
     mainWindow_.reset();
     db_.reset();
     return code;

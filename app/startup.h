@@ -10,6 +10,11 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+class TAboutBox1;
+class TAboutBox2;
+class TAboutBox3;
+class TAboutBox4;
 class TSDIAppForm;
 
 namespace krum {
@@ -20,6 +25,10 @@ struct StartupEnvironment {
     // Reports the failure that ends start-up. Default: the "Application Error"
     // box and the same line on standard error.
     std::function<void(const QString& text)> reportFailure;
+    // Shows one of the presentation's modal windows (the splash, the notice) and returns once
+    // it is closed. Default: exec(). Tests close them at once. The date and the random draws
+    // come from platform::services(), which tests replace there.
+    std::function<void(QDialog& window)> showModal;
 };
 
 // The text that reports a start-up failure; it ends with the cause's message
@@ -43,12 +52,19 @@ public:
 
 private:
     bool fail(const Failure& failure);
+    void createWindows();
     bool readStatusLines();
+    void present();
 
     StartupEnvironment env_;
     SharedState state_;
     std::unique_ptr<MapDatabase> db_;
     std::unique_ptr<TSDIAppForm> mainWindow_;
+    // Declared after the main window, so they go first.
+    std::unique_ptr<TAboutBox1> aboutBox1_;
+    std::unique_ptr<TAboutBox2> aboutBox2_;
+    std::unique_ptr<TAboutBox3> aboutBox3_;
+    std::unique_ptr<TAboutBox4> aboutBox4_;
 };
 
 // The whole program: prepare, run, exit code (1 after a start-up failure).

@@ -22,6 +22,7 @@ class TestStartup : public QObject {
         StartupEnvironment env;
         env.exeDir = dir.path().toStdString() + "/";
         env.reportFailure = [&](const QString& text) { run.reports << text; };
+        env.showModal = [](QDialog&) {}; // the splash and notice close at once
         Startup startup(env);
         run.started = startup.prepare();
         return run;
@@ -115,6 +116,7 @@ void TestStartup::emptyRecordFilesStart() {
     env.exeDir = dir.path().toStdString() + "/";
     QStringList reports;
     env.reportFailure = [&](const QString& text) { reports << text; };
+    env.showModal = [](QDialog&) {}; // the splash and notice close at once
     Startup startup(env);
     QVERIFY(startup.prepare());
     QVERIFY(reports.isEmpty());

@@ -1,0 +1,248 @@
+// Start-up's presentation in-process: the status lines, the splash, the first view at 1 km and
+// the notice on its dates, with the clock and the random draws fixed.
+
+#include "recordbytes.h"
+
+#include "Ab_551.h"
+#include "Ab_552.h"
+#include "cp1251.h"
+#include "sd_55.h"
+#include "services.h"
+#include "startup.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace krum;
+
+namespace {
+
+// The clock stands still; each draw gives the next scripted number and notes its range.
+class FixedServices : public platform::Services {
+  public:
+    QDateTime at;
+    QList<int> draws;
+    QStringList calls; // "seed", "1..40", ...
+
+    QDateTime now() const override { return at; }
+    QString longTimeText(const QTime& t) const override { return t.toString("hh:mm:ss"); }
+    QString shortDateText(const QDate& d) const override { return d.toString("dd.MM.yyyy"); }
+    void seedFromClock() override { calls << "seed"; }
+    int randomInRange(int lo, int hi) override {
+        calls << QStringLiteral("%1..%2").arg(lo).arg(hi);
+        return draws.isEmpty() ? lo : draws.takeFirst();
+    }
+};
+
+QByteArray linesOf(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += QByteArray::fromStdString(encodeCp1251(line.toStdU16String()).value()) + "\r\n";
+    return bytes;
+}
+
+QStringList numbered(const char* stem, int n) {
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("%1 %2").arg(QString::fromUtf8(stem)).arg(i);
+    return lines;
+}
+
+// What a start-up did, window by window.
+struct Run {
+    QStringList reports;
+    QStringList shown;            // objectNames of the modal windows, in order
+    QList<double> scaleWhenShown; // MapScale while each was up
+    QList<bool> mainVisibleWhenShown;
+};
+
+} // namespace
+
+class TestPresentation : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void notice_data();
+    void notice();
+    void statusLines_data();
+    void statusLines();
+    void missingStatusFile_data();
+    void missingStatusFile();
+    void windowsCreatedHidden();
+
+  private:
+    QTemporaryDir m_dir;
+    FixedServices m_services;
+};
+
+void TestPresentation::init() {
+    QVERIFY(m_dir.isValid());
+    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(QDir(m_dir.path()).filePath(name));
+    QVERIFY(testdata::copyTestSet(QDir(m_dir.path())));
+    m_services = FixedServices();
+    m_services.at = QDateTime(QDate(2000, 1, 15), QTime(12, 0, 0));
+    platform::setServices(&m_services);
+}
+
+void TestPresentation::cleanup() {
+    platform::setServices(nullptr);
+}
+
+void TestPresentation::notice_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("15 January 2000: none") << QDate(2000, 1, 15) << false;
+    QTest::newRow("15 January 1997: none") << QDate(1997, 1, 15) << false;
+    QTest::newRow("31 January 2031: none") << QDate(2031, 1, 31) << false;
+    QTest::newRow("1 February 1997: shown") << QDate(1997, 2, 1) << true;
+    QTest::newRow("1 December 2030: shown") << QDate(2030, 12, 1) << true;
+    QTest::newRow("31 December 1996: none") << QDate(1996, 12, 31) << false;
+}
+
+void TestPresentation::notice() {
+    QFETCH(QDate, today);
+    QFETCH(bool, notice);
+    m_services.at = QDateTime(today, QTime(23, 59, 0));
+
+    Run run;
+    StartupEnvironment env;
+    env.exeDir = m_dir.path().toStdString() + "/";
+    env.reportFailure = [&](const QString& text) { run.reports << text; };
+    Startup* self = nullptr;
+    env.showModal = [&](QDialog& window) {
+        run.shown << window.objectName();
+        run.scaleWhenShown << self->state().MapScale;
+        run.mainVisibleWhenShown << self->mainWindow()->isVisible();
+    };
+    Startup startup(env);
+    self = &startup;
+    QVERIFY(startup.prepare());
+    QVERIFY(run.reports.isEmpty());
+
+    // The splash first, while the scale is still 1.0; the notice after the switch to 1 km.
+    const QStringList expected =
+        notice ? QStringList{"AboutBox3", "AboutBox4"} : QStringList{"AboutBox3"};
+    QCOMPARE(run.shown, expected);
+    QCOMPARE(run.scaleWhenShown.first(), 1.0);
+    if (notice) QCOMPARE(run.scaleWhenShown.last(), 0.25);
+    QVERIFY(!run.mainVisibleWhenShown.contains(true));
+
+    // Once the splash has closed and before the main window is shown: 1 km.
+    TSDIAppForm* form = startup.mainWindow();
+    QCOMPARE(startup.state().MapScale, 0.25);
+    QCOMPARE(form->Label4->text(), QStringLiteral("1 км"));
+    QCOMPARE(form->findChild<QWidget*>("Image1")->size(), QSize(489, 497));
+    QVERIFY(!form->isVisible());
+}
+
+void TestPresentation::statusLines_data() {
+    QTest::addColumn<QByteArray>("red");
+    QTest::addColumn<QByteArray>("blue");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<QString>("redLine");
+    QTest::addColumn<QString>("blueLine");
+
+    const QByteArray red40 = linesOf(numbered("Красная", 40));
+    const QByteArray blue14 = linesOf(numbered("Синяя", 14));
+    QTest::newRow("the drawn lines") << red40 << blue14 << 3 << 14 << "Красная 3"
+                                     << "Синяя 14";
+    QTest::newRow("first and last of the ranges") << red40 << blue14 << 40 << 1 << "Красная 40"
+                                                  << "Синяя 1";
+    // Fewer lines than drawn is no failure: the line read past the end is empty.
+    QTest::newRow("red file of 10 lines, 11 drawn")
+        << linesOf(numbered("Красная", 10)) << blue14 << 11 << 2 << ""
+        << "Синяя 2";
+    QTest::newRow("empty blue file") << red40 << QByteArray() << 1 << 5 << "Красная 1"
+                                     << "";
+    QTest::newRow("300-character line: its first 250")
+        << QByteArray(300, 'r') + "\r\n"
+        << blue14 << 1 << 1 << QString(250, 'r') << "Синяя 1";
+    // A message is shown as it is, never as markup.
+    QTest::newRow("text that looks like markup")
+        << QByteArray("<b>Sale</b> &amp; more\r\n") << blue14 << 1 << 1 << "<b>Sale</b> &amp; more"
+        << "Синяя 1";
+}
+
+void TestPresentation::statusLines() {
+    QFETCH(QByteArray, red);
+    QFETCH(QByteArray, blue);
+    QFETCH(int, n);
+    QFETCH(int, m);
+    QFETCH(QString, redLine);
+    QFETCH(QString, blueLine);
+    QVERIFY(testdata::writeFile(m_dir.filePath("00001105.gk"), red));
+    QVERIFY(testdata::writeFile(m_dir.filePath("00001108.gk"), blue));
+    m_services.draws = {n, m};
+
+    StartupEnvironment env;
+    env.exeDir = m_dir.path().toStdString() + "/";
+    env.showModal = [](QDialog&) {};
+    Startup startup(env);
+    QVERIFY(startup.prepare());
+    // Seeded from the clock before each draw, each draw over its own range.
+    QCOMPARE(m_services.calls, (QStringList{"seed", "1..40", "seed", "1..14"}));
+    const TSDIAppForm* form = startup.mainWindow();
+    QCOMPARE(form->Panel2->text(), redLine);
+    QCOMPARE(form->Panel4->text(), blueLine);
+    QCOMPARE(form->Panel2->textFormat(), Qt::PlainText);
+}
+
+void TestPresentation::missingStatusFile_data() {
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("blue status file") << QStringList{"00001108.gk"} << "00001108.gk";
+    QTest::newRow("red status file") << QStringList{"00001105.gk"} << "00001105.gk";
+    QTest::newRow("both: the red one, read first")
+        << QStringList{"00001105.gk", "00001108.gk"} << "00001105.gk";
+}
+
+void TestPresentation::missingStatusFile() {
+    QFETCH(QStringList, missing);
+    QFETCH(QString, reported);
+    for (const QString& name : missing)
+        QVERIFY(QFile::remove(m_dir.filePath(name)));
+
+    QStringList reports, shown;
+    StartupEnvironment env;
+    env.exeDir = m_dir.path().toStdString() + "/";
+    env.reportFailure = [&](const QString& text) { reports << text; };
+    env.showModal = [&](QDialog& window) { shown << window.objectName(); };
+    Startup startup(env);
+    QVERIFY(!startup.prepare());
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports[0].endsWith("File not found."), qPrintable(reports[0]));
+    QVERIFY2(reports[0].contains(reported), qPrintable(reports[0]));
+    QVERIFY(shown.isEmpty()); // no splash, no notice
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestPresentation::windowsCreatedHidden() {
+    StartupEnvironment env;
+    env.exeDir = m_dir.path().toStdString() + "/";
+    env.showModal = [](QDialog&) {};
+    Startup startup(env);
+    QVERIFY(startup.prepare());
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("КРУМЬ'96"));
+
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        names << w->objectName();
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+    for (const char* name :
+         {"SDIAppForm", "AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})
+        QVERIFY2(names.contains(QString::fromLatin1(name)), name);
+    // The main window reaches the two windows its buttons show.
+    QCOMPARE(startup.mainWindow()->AboutBox1->objectName(), QStringLiteral("AboutBox1"));
+    QCOMPARE(startup.mainWindow()->AboutBox2->objectName(), QStringLiteral("AboutBox2"));
+}
+
+QTEST_MAIN(TestPresentation)
+#include "tst_presentation.moc"

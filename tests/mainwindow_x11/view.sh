@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# view.sh KRUM VIEWCHECK
+#
+# The real program, maximised on an 800 x 600 screen where no scale below clamps: the map
+# viewport at the left, the side panel 228 wide at the right. "500м", then "125м", then the
+# right arrow: the view must show the map pixel for pixel at the scroll positions that the
+# scale changes give (the centre of the view kept), then 8 pixels further right. "Выход"
+# ends the program with 0. Run under with-x11.
+set -uo pipefail
+krum=$1
+viewcheck=$2
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$(dirname "$0")/krumlib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/mainwindow_x11/artifacts
+rm -rf "$X11_ARTIFACTS"
+mkdir -p "$X11_ARTIFACTS"
+cd "$KRUM_BUILD_DIR" || exit 2
+
+krum_start "$X11_ARTIFACTS/log" "$krum" || x11_fail "the main window was not shown maximised"
+win=$KRUM_WIN
+read -r cx cy cw ch < <(x11_geometry "$win")
+[ "$cx" -eq 0 ] && [ "$cw" -eq 800 ] || x11_fail "client area $cx $cy $cw $ch is not the screen's width"
+read -r sx sy w h < <(krum_viewport "$win")
+w2=$((w / 2))
+h2=$((h / 2))
+
+# Buttons by their place in the side panel: GroupBox1 at (9, 69), the buttons inside it.
+panel=$((cw - 228))
+press() { # NAME X Y within the side panel
+    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+    sleep 0.3
+}
+
+# From 1 km at (0, 0): 500 m keeps the centre (4 * W2, 4 * H2), then 125 m the same centre.
+press "500м" $((9 + 160 + 16)) $((69 + 34 + 8))
+press "125м" $((9 + 160 + 16)) $((69 + 58 + 8))
+horz=$((2 * (w2 + w2) - w2))
+vert=$((2 * (h2 + h2) - h2))
+x11_screenshot "$X11_ARTIFACTS/at125.png"
+"$viewcheck" view "$X11_ARTIFACTS/at125.png" "$sx" "$sy" "$w" "$h" "$horz" "$vert" \
+    >"$X11_ARTIFACTS/at125.txt" ||
+    x11_fail "the view at 125 m is not the map at ($horz, $vert): $(cat "$X11_ARTIFACTS/at125.txt")"
+
+press "right arrow" $((9 + 54 + 11)) $((69 + 32 + 13))
+x11_screenshot "$X11_ARTIFACTS/arrow.png"
+"$viewcheck" view "$X11_ARTIFACTS/arrow.png" "$sx" "$sy" "$w" "$h" $((horz + 8)) "$vert" \
+    >"$X11_ARTIFACTS/arrow.txt" ||
+    x11_fail "after the arrow the view is not the map at ($((horz + 8)), $vert): $(cat "$X11_ARTIFACTS/arrow.txt")"
+
+# Both positions follow from half the viewport's outer size, so the two matches also show
+# that the side panel is 228 wide and the bars 30 and 2 x 20 high.
+
+x11_click_in "$win" $((534 + 60)) $((2 + 11)) || x11_fail "could not press Выход"
+x11_wait_exit "$APP_PID" 10
+status=$?
+[ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace krum;
 
 namespace {
@@ -106,5 +108,7 @@ void TestPrintLayout::dateLine() {
     QCOMPARE(q(page.dateLine), line);
 }
 
-QTEST_MAIN(TestPrintLayout)
+std::unique_ptr<QObject> printLayoutTest() {
+    return std::make_unique<TestPrintLayout>();
+}
 #include "tst_printlayout.moc"

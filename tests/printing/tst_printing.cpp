@@ -1,0 +1,270 @@
+// "Печать" in-process: the steps of a print in their order, against a printer that notes
+// them, and the real printer with no printing system to reach.
+
+#include "formfixture.h"
+
+#include "errorbox.h"
+#include "memo.h"
+#include "printer.h"
+#include "scrollbox.h"
+#include "services.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using fixture::Form;
+using namespace krum;
+
+namespace {
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Notes every call as a line of text; behaves as the system's printer does about its one job.
+class NotingPrinter : public platform::Printer {
+  public:
+    bool installed = true;
+    QStringList steps;
+    QList<QImage> copied; // what each copyImage took from its picture
+    std::function<void(const QString& step)> onStep;
+
+    bool chooseDefaultPrinter() override {
+        note("choose");
+        if (printing) return fail(platform::kPrintingInProgress);
+        return installed ? succeed() : fail(platform::kOperationNotSupported);
+    }
+    bool setPortrait() override {
+        note("portrait");
+        return printing ? fail(platform::kPrintingInProgress) : succeed();
+    }
+    void setFontFace(const QString& face) override { note("face " + face); }
+    bool beginJob() override {
+        note("begin");
+        if (printing) return fail(platform::kPrintingInProgress);
+        printing = true;
+        return succeed();
+    }
+    bool isPrinting() const override { return printing; }
+    void drawText(const QPoint& at, const QString& text) override {
+        note(QStringLiteral("text %1,%2 %3").arg(at.x()).arg(at.y()).arg(text));
+    }
+    void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override {
+        copied << image.copy(imageRect);
+        note(QStringLiteral("image %1 from %2 of %3x%4")
+                 .arg(rectText(pageRect), rectText(imageRect))
+                 .arg(image.width())
+                 .arg(image.height()));
+    }
+    bool endJob() override {
+        note("end");
+        printing = false;
+        return succeed();
+    }
+
+  private:
+    void note(const QString& step) {
+        steps << step;
+        if (onStep) onStep(step);
+    }
+    bool printing = false;
+};
+
+class FixedClock : public platform::SystemServices {
+  public:
+    int reads = 0;
+    QDateTime now() const override {
+        ++const_cast<FixedClock*>(this)->reads;
+        return QDateTime(QDate(1997, 1, 15), QTime(9, 5, 7));
+    }
+    QString longTimeText(const QTime& t) const override { return t.toString("hh:mm:ss"); }
+    QString shortDateText(const QDate& d) const override { return d.toString("dd.MM.yyyy"); }
+};
+
+struct Box {
+    QString caption, text;
+};
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void stepsInOrder();
+    void printsNoHighlight();
+    void noDefaultPrinter();
+    void noPrintingSystem();
+    void pressWhileSpooling();
+
+  private:
+    // A main window of a desktop's size at 1 km, its view somewhere in the middle.
+    void prepare(Form& f);
+
+    NotingPrinter m_printer;
+    FixedClock m_clock;
+    QList<Box> m_boxes;
+};
+
+void TestPrinting::init() {
+    m_printer = NotingPrinter();
+    m_clock.reads = 0;
+    m_boxes.clear();
+    platform::setPrinter(&m_printer);
+    platform::setServices(&m_clock);
+    platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
+        m_boxes.append({caption, text});
+    });
+}
+
+void TestPrinting::cleanup() {
+    platform::setPrinter(nullptr);
+    platform::setServices(nullptr);
+    platform::setErrorBoxHook({});
+}
+
+void TestPrinting::prepare(Form& f) {
+    f.form->resize(1000, 800);
+    f.form->But_1000Click(nullptr);
+    f.form->ScrollBox1->setHorzPosition(60);
+    f.form->ScrollBox1->setVertPosition(40);
+    f.form->Memo1->appendLine(QStringLiteral("Лесная"));
+}
+
+void TestPrinting::stepsInOrder() {
+    Form f;
+    prepare(f);
+    TSDIAppForm& form = *f.form;
+
+    QMap<QString, QStringList> memoAt;
+    QMap<QString, double> scaleAt;
+    m_printer.onStep = [&](const QString& step) {
+        const QString key = step.section(' ', 0, 0);
+        memoAt[key] = form.Memo1->lines();
+        scaleAt[key] = f.state.MapScale;
+    };
+    form.Button3->click();
+
+    // The 125 m view: its scroll positions are map coordinates.
+    const int H0 = form.ScrollBox1->horzPosition(), V0 = form.ScrollBox1->vertPosition();
+    const int W = form.ScrollBox1->outerWidth(), H = form.ScrollBox1->outerHeight();
+    QCOMPARE(f.state.MapScale, 1.0);
+    QVERIFY(H0 > 0 && V0 > 0);
+    const QString title = QStringLiteral("Электронная карта г.КРУМЬ v.1.0 beta. ЛКГ");
+    const QStringList expected{
+        "choose",
+        "portrait",
+        "face Arial Cyr",
+        "begin",
+        "text 100,20 " + title,
+        "text 150,60 15.01.1997    09:05:07",
+        "image 100,66 32x32 from 0,0 32x32 of 32x32",
+        QStringLiteral("image 100,200 %1x%2 from %3,%4 %5x%6 of 1957x1991")
+            .arg(W + 400)
+            .arg(H + 350)
+            .arg(H0)
+            .arg(V0)
+            .arg(W)
+            .arg(H),
+        "end",
+    };
+    QCOMPARE(m_printer.steps, expected);
+    QCOMPARE(m_clock.reads, 2); // the date, then the time
+    QVERIFY(m_boxes.isEmpty());
+
+    // The switch to 125 m came first; the memo was cleared before the printer was chosen and
+    // said "Печатает..." while the page was produced.
+    QCOMPARE(scaleAt["choose"], 1.0);
+    QCOMPARE(memoAt["choose"], QStringList{});
+    QCOMPARE(memoAt["begin"], QStringList{"Печатает..."});
+    QCOMPARE(memoAt["end"], QStringList{"Печатает..."});
+    QCOMPARE(form.Memo1->lines(), QStringList{});
+
+    QCOMPARE(m_printer.copied[0], form.printEmblem());
+    QCOMPARE(m_printer.copied[1], f.pristine.copy(H0, V0, W, H));
+}
+
+void TestPrinting::printsNoHighlight() {
+    // A street blinking across the view, drawn at this moment.
+    Form f({fixture::street("Лесная", {{100, 120}, {900, 120}, {900, 600}})});
+    prepare(f);
+    f.form->But1_15Click(nullptr);
+    f.form->ScrollBox1->setHorzPosition(0);
+    f.form->ScrollBox1->setVertPosition(0);
+    f.state.SelStreet = 1;
+    f.state.StreetBlink = true;
+    f.form->Timer1Timer(nullptr);
+    QVERIFY(f.state.StreetShown);
+    QVERIFY(!f.mapIsPristine());
+
+    f.form->Button3->click();
+    QVERIFY(!f.state.StreetBlink);
+    QCOMPARE(m_printer.copied.size(), 2);
+    const QImage& printed = m_printer.copied[1];
+    QCOMPARE(printed, f.pristine.copy(0, 0, printed.width(), printed.height()));
+}
+
+void TestPrinting::noDefaultPrinter() {
+    m_printer.installed = false;
+    Form f;
+    prepare(f);
+    f.form->Button3->click();
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
+    QCOMPARE(m_printer.steps, QStringList{"choose"}); // no job begun
+    QCOMPARE(f.state.MapScale, 1.0);                  // after the switch to 125 m
+    QCOMPARE(f.form->Memo1->lines(), QStringList{});
+}
+
+void TestPrinting::noPrintingSystem() {
+    // The system's printer with no scheduler to ask (the test's CUPS_SERVER leads nowhere).
+    platform::setPrinter(nullptr);
+    Form f;
+    prepare(f);
+    f.form->Button3->click();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
+    QCOMPARE(f.state.MapScale, 1.0);
+    // The program goes on: the next press meets the same answer.
+    f.form->Button3->click();
+    QCOMPARE(m_boxes.size(), 2);
+}
+
+void TestPrinting::pressWhileSpooling() {
+    Form f;
+    prepare(f);
+    TSDIAppForm& form = *f.form;
+    QStringList memoAtBox;
+    platform::setErrorBoxHook([&](const QString& caption, const QString& text) {
+        m_boxes.append({caption, text});
+        memoAtBox = form.Memo1->lines();
+    });
+    // The user presses "Печать" again while the first page is being spooled.
+    m_printer.onStep = [&](const QString& step) {
+        if (step.startsWith("image 100,200"))
+            QTimer::singleShot(0, &form, [&] { form.Button3->click(); });
+    };
+    form.Button3->click();
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Printing in progress."));
+    QCOMPARE(memoAtBox, QStringList{}); // only the "Печатает..." line was cleared
+    // The first job went on undisturbed: one job, the second press stopped at the printer.
+    QCOMPARE(m_printer.steps.count("begin"), 1);
+    QCOMPARE(m_printer.steps.count("choose"), 2);
+    QCOMPARE(m_printer.steps.last(), QStringLiteral("end"));
+    QCOMPARE(m_printer.steps.indexOf("choose", 1), m_printer.steps.indexOf("end") - 1);
+}
+
+std::unique_ptr<QObject> printingTest() {
+    return std::make_unique<TestPrinting>();
+}
+#include "tst_printing.moc"

@@ -9,6 +9,10 @@
 
 namespace krum::platform {
 
+namespace {
+constexpr int kPageResolution = 300; // dots per inch
+} // namespace
+
 void drawTextTopLeft(QPainter& painter, const QPoint& topLeft, const QString& text) {
     painter.drawText(topLeft + QPoint(0, painter.fontMetrics().ascent()), text);
 }
@@ -40,6 +44,11 @@ bool SystemPrinter::chooseDefaultPrinter() {
     const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
     if (chosen.isNull()) return fail(kOperationNotSupported);
     m_printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+    // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
+    // laser printer. Qt's own high resolution (1200 dpi) would shrink the map to a few
+    // centimetres and run the default-sized texts into each other; the job goes to the
+    // printing system as vectors and images either way.
+    m_printer->setResolution(kPageResolution);
     m_printer->setFullPage(false); // page coordinates start at the printable area
     return succeed();
 }

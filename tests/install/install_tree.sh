@@ -39,9 +39,10 @@ fi
 if [ "$has_icons" = 1 ]; then
     expected+=(share/icons/hicolor/64x64/apps/krum.png share/icons/hicolor/32x32/apps/krum.png)
 fi
-for docfile in "$(dirname "$0")"/../../docs/*; do
-    [ -f "$docfile" ] && expected+=("share/doc/krum/$(basename "$docfile")")
-done
+docs=$(dirname "$0")/../../docs
+while IFS= read -r docfile; do
+    expected+=("share/doc/krum/$docfile")
+done < <([ -d "$docs" ] && cd "$docs" && find . ! -type d | sed 's|^\./||')
 
 [ -d "$usr" ] || fail "nothing installed under $usr"
 actual=$(cd "$usr" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)

@@ -19,8 +19,9 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("УВЕЛИЧЕНИЕ"));
     setWindowIcon(icon);
     // A dialog frame: fixed size, the close command, no minimise or maximise boxes.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(362, 390);
     setFont(krum::platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 

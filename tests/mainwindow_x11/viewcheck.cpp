@@ -7,9 +7,10 @@
 //   viewcheck street HORZ VERT W H
 //       A street and a map point inside the view (40 pixels in) where a left press at 125 m
 //       finds that street: "s x y".
-//   viewcheck outline SHOT OX OY S
-//       Map pixel (0, 0) is at screen (OX, OY). Of the pixels that street S's outline changes,
-//       prints how many the screenshot shows drawn, how many as the map, and how many in all.
+//   viewcheck outline SHOT OX OY S SX SY W H
+//       Map pixel (0, 0) is at screen (OX, OY). Of the pixels that street S's outline changes
+//       and that lie 20 pixels inside the viewport's outer box (SX, SY, W, H), prints how many
+//       the screenshot shows drawn, how many as the map, and how many in all.
 //   viewcheck magnifier SHOT AX AY X Y
 //       The magnifier's picture is at screen (AX, AY) after a right press at display point
 //       (X, Y) at 125 m; prints how many of its 346 x 346 pixels are right, and the total.
@@ -99,6 +100,8 @@ int outline(const QStringList& a) {
     const QImage shot = screenshot(a[0]);
     const QImage map = mapPicture();
     const QPoint origin(a[1].toInt(), a[2].toInt());
+    const QRect inView =
+        QRect(a[4].toInt(), a[5].toInt(), a[6].toInt(), a[7].toInt()).adjusted(20, 20, -20, -20);
     krum::IoResult failure;
     auto db = krum::loadMapDatabase(std::string(KRUM_BUILD_DIR) + "/", failure);
     if (!db) return 2;
@@ -117,7 +120,7 @@ int outline(const QStringList& a) {
     for (int y = 0; y < map.height(); ++y)
         for (int x = 0; x < map.width(); ++x) {
             const QPoint screen = origin + QPoint(x, y);
-            if (drawn.pixel(x, y) == map.pixel(x, y) || !shot.rect().contains(screen)) continue;
+            if (drawn.pixel(x, y) == map.pixel(x, y) || !inView.contains(screen)) continue;
             ++total;
             shown += shot.pixel(screen) == drawn.pixel(x, y);
             plain += shot.pixel(screen) == map.pixel(x, y);
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
         int (*run)(const QStringList&);
     } commands[] = {{"view", 7, view},
                     {"street", 4, street},
-                    {"outline", 4, outline},
+                    {"outline", 8, outline},
                     {"magnifier", 5, magnifier}};
     for (const auto& c : commands)
         if (command == QLatin1String(c.name) && args.size() == c.arguments) return c.run(args);

@@ -1,7 +1,8 @@
 # The two commands of the README, and the targets they stand on.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Expanded when a recipe runs, after `deps` may have installed ninja.
+GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package
 

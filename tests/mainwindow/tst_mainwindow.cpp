@@ -135,6 +135,11 @@ void TestMainWindow::windowAndRegions() {
     QCOMPARE(child(form, "Panel3")->geometry(), QRect(155, 30, 228, 663));
     QCOMPARE(child(form, "ScrollBox1")->geometry(), QRect(0, 30, 155, 663));
     QCOMPARE(child(form, "Image1")->geometry(), QRect(0, 0, 1957, 1991));
+    // Maximised, the window keeps its normal bounds for a restore.
+    form.showMaximized();
+    QVERIFY(form.isMaximized());
+    QCOMPARE(form.normalGeometry(), QRect(521, 22, 383, 733));
+    form.showNormal();
     // A larger window: the side panel keeps its width, the viewport takes the rest.
     form.resize(1280, 1000);
     QCOMPARE(child(form, "Panel3")->geometry(), QRect(1052, 30, 228, 930));
@@ -208,6 +213,10 @@ void TestMainWindow::listsAndFonts() {
     QCOMPARE(form.ListBox3->itemText(0), QStringLiteral("Продукты"));
     QCOMPARE(form.ListBox3->itemText(11), QStringLiteral("Другое"));
     QCOMPARE(form.ListBox1->count(), 0);
+    QCOMPARE(form.ListBox2->visualItemRect(form.ListBox2->item(0)).height(), 16);
+    QCOMPARE(form.ListBox3->visualItemRect(form.ListBox3->item(0)).height(), 15);
+    form.ListBox1->addLine(QStringLiteral("Лесная"));
+    QCOMPARE(form.ListBox1->visualItemRect(form.ListBox1->item(0)).height(), 12);
     QCOMPARE(form.ListBox1->font().pixelSize(), 9);
     QCOMPARE(form.ListBox3->font().pixelSize(), 12);
     QCOMPARE(form.Memo1->font().pixelSize(), 12);

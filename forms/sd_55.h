@@ -9,7 +9,7 @@
 // ListBox1Clear), and tests call any of them the same way; a direct call does
 // exactly what the event does. Nothing else of the window is public.
 //
-// The handlers live in three files: sd_55.cpp (layout, exit, zoom, arrows,
+// The handlers live in four files: sd_55.cpp (layout, exit, zoom, arrows,
 // blinking, clock), sd_55_pointing.cpp (presses on the map, the street hit
 // test, the magnifier), sd_55_directories.cpp (the street and organisation
 // directories) and sd_55_info.cpp (reference texts, about, printing).

@@ -1,5 +1,8 @@
 # krumlib.sh: the real program started as a user sees it. Source after x11lib.sh.
 #
+#   krum_run AREA KRUM       on the private display, in the build directory, with the
+#                            artifacts under tests/AREA/artifacts (X11_ARTIFACTS, emptied
+#                            first): start it, as krum_start does
 #   krum_start LOGDIR KRUM   start it (APP_PID), close the splash window and the notice with
 #                            Return; KRUM_WIN is the main window once it is shown maximised
 #   krum_viewport WIN        echo "SX SY W H": the map viewport's outer box on the screen
@@ -9,6 +12,15 @@
 KRUM_MAIN_CAPTION="Электронная карта города Крумь"
 KRUM_SPLASH_CAPTION="Электронная карта города Крумь "
 KRUM_NOTICE_CAPTION="Внимание"
+
+krum_run() {
+    [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+    X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/$1/artifacts
+    rm -rf "$X11_ARTIFACTS"
+    mkdir -p "$X11_ARTIFACTS"
+    cd "$KRUM_BUILD_DIR" || exit 2
+    krum_start "$X11_ARTIFACTS/log" "$2" || x11_fail "the main window was not shown maximised"
+}
 
 krum_start() {
     local logdir=$1 krum=$2 win i

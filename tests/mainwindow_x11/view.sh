@@ -12,13 +12,7 @@ viewcheck=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
 . "$(dirname "$0")/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/mainwindow_x11/artifacts
-rm -rf "$X11_ARTIFACTS"
-mkdir -p "$X11_ARTIFACTS"
-cd "$KRUM_BUILD_DIR" || exit 2
-
-krum_start "$X11_ARTIFACTS/log" "$krum" || x11_fail "the main window was not shown maximised"
+krum_run mainwindow_x11 "$krum"
 win=$KRUM_WIN
 read -r cx cy cw ch < <(x11_geometry "$win")
 [ "$cx" -eq 0 ] && [ "$cw" -eq 800 ] || x11_fail "client area $cx $cy $cw $ch is not the screen's width"

@@ -12,13 +12,7 @@ viewcheck=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
 . "$3"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/pointing_x11/artifacts
-rm -rf "$X11_ARTIFACTS"
-mkdir -p "$X11_ARTIFACTS"
-cd "$KRUM_BUILD_DIR" || exit 2
-
-krum_start "$X11_ARTIFACTS/log" "$krum" || x11_fail "the main window was not shown maximised"
+krum_run pointing_x11 "$krum"
 win=$KRUM_WIN
 read -r cx cy cw ch < <(x11_geometry "$win")
 read -r sx sy w h < <(krum_viewport "$win")

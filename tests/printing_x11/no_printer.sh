@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# no_printer.sh KRUM DATA_DIR
+#
+# "Печать" in the real program with a printing system that has no printer:
+# the error box captioned "КРУМЬ'96" comes up over the main window, Return
+# dismisses it, and the program goes on until "Выход" ends it with 0. Run
+# under with-x11 and with-cupsd --no-default.
+set -uo pipefail
+krum=$1
+data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+[ -n "${CUPS_SERVER:-}" ] || { echo "run under with-cupsd --no-default" >&2; exit 2; }
+dir=$(mktemp -d "${TMPDIR:-/tmp}/noprinter.XXXXXX")
+X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/printing_x11/artifacts-no-printer
+rm -rf "$X11_ARTIFACTS"
+mkdir -p "$X11_ARTIFACTS"
+
+cp "$krum" "$dir/krum"
+cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
+. "$here/../presentation_x11/startup_steps.sh"
+krum_start "$dir"
+
+for press in 1 2; do
+    # "Печать", never twice at one point: a pointer already there stalls the synced move.
+    x11_click_in "$MAIN" $((340 + 10 * press)) 13
+    box=$(x11_wait_window "КРУМЬ'96" 10) || x11_fail "press $press: no error box"
+    mine=$(x11_visible_windows "$APP_PID" | cut -f2 | sort | tr '\n' '|')
+    [ "$mine" = "КРУМЬ'96|Электронная карта города Крумь|" ] ||
+        x11_fail "press $press: windows on screen: $mine"
+    [ $press -eq 1 ] && x11_screenshot "$X11_ARTIFACTS/box.png" # for a look at its text
+    x11_key "$box" Return || x11_fail "could not dismiss the box"
+    x11_wait_no_window "КРУМЬ'96" 10 || x11_fail "the box stayed after Return"
+    kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended after the box"
+done
+
+x11_click_in "$MAIN" 594 13 # "Выход"
+x11_wait_exit "$APP_PID" 10
+status=$?
+[ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"
+echo "printing_x11_no_printer: box twice, the program went on, exit 0"

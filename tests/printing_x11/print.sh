@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# print.sh KRUM DATA_DIR
+#
+# "Печать" in the real program through the private cupsd of with-cupsd: the
+# job reaches the queue's file, ghostscript renders it, and the page's map
+# region holds what the view showed, under a title band that is not blank.
+# The first print, at the bottom right corner, leaves the strip past the
+# picture blank; a second one at the top left fills the map region. Run under with-x11 and with-cupsd.
+set -uo pipefail
+krum=$1
+data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+[ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
+command -v gs >/dev/null || { echo "ghostscript is not installed" >&2; exit 77; }
+dir=$(mktemp -d "${TMPDIR:-/tmp}/print.XXXXXX")
+X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/printing_x11/artifacts
+rm -rf "$X11_ARTIFACTS"
+mkdir -p "$X11_ARTIFACTS"
+
+cp "$krum" "$dir/krum"
+cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
+
+. "$here/../presentation_x11/startup_steps.sh"
+krum_start "$dir"
+main=$MAIN
+read -r mx my mw mh < <(x11_geometry "$main")
+# The map viewport: below the 30-pixel top bar, left of the 228-pixel side panel, above the
+# two 20-pixel status lines.
+vx=$mx
+vy=$((my + 30))
+W=$((mw - 228))
+H=$((mh - 30 - 40))
+
+# print NAME [--edge]: one press of "Печать", the job rendered and checked against the view.
+print() {
+    local name=$1 before after i
+    before=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
+    x11_click_in "$main" 350 13 # "Печать"
+    for ((i = 0; i < 200; i++)); do
+        after=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
+        [ -n "$after" ] && [ "$after" != "$before" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+    [ -n "$after" ] && [ "$after" != "$before" ] || x11_fail "no job reached the queue's file"
+    sleep 0.3 # the view repaints at 125 m
+    x11_screenshot "$X11_ARTIFACTS/$name-screen.png"
+    cp "$KRUM_PRINT_OUTPUT" "$X11_ARTIFACTS/$name.ps"
+    gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r150 \
+        -sOutputFile="$X11_ARTIFACTS/$name-page.png" "$X11_ARTIFACTS/$name.ps" ||
+        x11_fail "ghostscript could not render the job"
+    "$here/pagecheck.py" "$X11_ARTIFACTS/$name-screen.png" "$X11_ARTIFACTS/$name-page.png" \
+        "$vx" "$vy" "$W" "$H" "${@:2}" || x11_fail "the $name page does not show the view"
+}
+
+# Printing at 1 km switches to 125 m centred where the 1 km view was centred: the whole map
+# fits a desktop's viewport at 1 km, so that is the bottom right corner at 125 m.
+print corner --edge
+
+# The view at the top left corner: page both scroll bars back to their starts.
+for ((i = 0; i < 4; i++)); do
+    x11_click $((vx + 40)) $((vy + H - 6)) # the horizontal bar, right of its arrow
+    x11_click $((vx + W - 6)) $((vy + 40)) # the vertical bar, below its arrow
+done
+print top-left
+kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended"
+x11_click_in "$main" 594 13 # "Выход"
+x11_wait_exit "$APP_PID" 10
+status=$?
+[ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"
+echo "printing_x11: two pages printed, each showing its view"

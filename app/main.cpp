@@ -1,8 +1,10 @@
+#include "painttrace.h"
 #include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    krum::platform::tracePaintsIfAsked();
     return krum::runProgram();
 }

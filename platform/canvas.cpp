@@ -28,19 +28,50 @@ void Canvas::reportChange(const QRect& r) {
     if (m_changed && !changed.isEmpty()) m_changed(changed);
 }
 
+namespace {
+
+// XOR of one segment. Qt's raster operations are several times slower than a plain copy (a
+// long segment costs tens of microseconds), so the segment is drawn as a plain copy onto a
+// mask of its bounding box and the pixels it covers are flipped here: the same pixels as the
+// raster operation would flip, bit for bit.
+void xorSegment(QImage& image, QPoint from, QPoint to, const QPen& pen, const QRect& box) {
+    QImage mask(box.size(), QImage::Format_RGB32);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen white(pen);
+        white.setColor(Qt::white);
+        painter.setPen(white);
+        painter.drawLine(from - box.topLeft(), to - box.topLeft());
+    }
+    const QRgb flip = pen.color().rgb() & 0x00ffffff; // RGB32 keeps its alpha at 255
+    for (int y = 0; y < box.height(); ++y) {
+        const auto* covered = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(box.top() + y)) + box.left();
+        for (int x = 0; x < box.width(); ++x)
+            if (covered[x] & 0x00ffffff) pixel[x] ^= flip;
+    }
+}
+
+} // namespace
+
 void Canvas::lineTo(int x, int y) {
     const QPoint from = std::exchange(m_pos, QPoint(x, y));
     if (!m_image) return;
-    {
+    const int reach = m_penWidth / 2 + 1;
+    const QRect box = QRect(from, m_pos).normalized().adjusted(-reach, -reach, reach, reach);
+    const QPen pen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    if (m_penMode == PenMode::Xor) {
+        const QRect inside = box & m_image->rect();
+        if (!inside.isEmpty()) xorSegment(*m_image, from, m_pos, pen, inside);
+    } else {
         QPainter painter(m_image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        if (m_penMode == PenMode::Xor)
-            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        painter.setPen(pen);
         painter.drawLine(from, m_pos);
     }
-    const int reach = m_penWidth / 2 + 1;
-    reportChange(QRect(from, m_pos).normalized().adjusted(-reach, -reach, reach, reach));
+    reportChange(box);
 }
 
 void Canvas::fill(const QRect& r, const QColor& color) {

@@ -32,6 +32,7 @@ class TestCanvas : public QObject {
   private slots:
     void xorSegmentsRestoreAndCancel_data();
     void xorSegmentsRestoreAndCancel();
+    void xorSegmentsMatchPainterRasterOp();
     void rectangleCoverage_data();
     void rectangleCoverage();
     void xorRectangleTwiceRestores();
@@ -77,6 +78,38 @@ void TestCanvas::xorSegmentsRestoreAndCancel() {
 
     drawOutline();
     QCOMPARE(image, pristine);
+}
+
+// The XOR segments flip exactly the pixels that QPainter's own XOR raster operation flips, for
+// many segments of every kind: short and long, steep and flat, single points, past the edges.
+void TestCanvas::xorSegmentsMatchPainterRasterOp() {
+    QImage expected = patterned(300, 240);
+    QImage picture = expected.copy();
+    Canvas canvas(&picture);
+    canvas.setPenMode(PenMode::Xor);
+    quint32 seed = 12345;
+    const auto next = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int((seed >> 8) % quint32(hi - lo));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QPoint from(next(-20, 320), next(-20, 260));
+        const QPoint to = i % 7 == 0 ? from : from + QPoint(next(-150, 150), next(-150, 150));
+        const int width = i % 3 == 0 ? 2 : (i % 3 == 1 ? 12 : next(1, 20));
+        const QColor colour = i % 2 ? QColor(198, 0, 0) : QColor(255, 0, 0);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+            painter.drawLine(from, to);
+        }
+        canvas.setPenColor(colour);
+        canvas.setPenWidth(width);
+        canvas.moveTo(from.x(), from.y());
+        canvas.lineTo(to.x(), to.y());
+        if (i % 100 == 99) QCOMPARE(picture, expected);
+    }
 }
 
 void TestCanvas::rectangleCoverage_data() {

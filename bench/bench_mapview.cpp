@@ -1,0 +1,482 @@
+// The map window's work while the user waits: decoding the map picture and scaling it, the
+// street hit test, the scale and arrow handlers, repainting the viewport, the directories, the
+// blink steps, the magnifier's copy and the printed page. Handlers are called directly, as
+// start-up and the other handlers call them; the window is shown on the offscreen platform (or
+// whatever QT_QPA_PLATFORM names), its viewport 1280 x 1000.
+
+#include "benchcity.h"
+
+#include "Ab_55.h"
+#include "canvas.h"
+#include "cp1251.h"
+#include "listbox.h"
+#include "picturecontrol.h"
+#include "pictures.h"
+#include "printer.h"
+#include "scrollbox.h"
+#include "sd_55.h"
+#include "view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QWindow>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kViewportWidth = 1280;
+constexpr int kViewportHeight = 1000;
+
+QString decoded(std::string_view cp1251) {
+    return QString::fromStdU16String(krum::decodeCp1251(cp1251));
+}
+
+// A main window over one database, sized so that its map viewport is 1280 x 1000.
+struct Window {
+    std::unique_ptr<krum::MapDatabase> db;
+    krum::SharedState state;
+    std::unique_ptr<TSDIAppForm> form;
+
+    explicit Window(std::unique_ptr<krum::MapDatabase> database) : db(std::move(database)) {
+        state.ExeDir = bench::cityDir();
+        form = std::make_unique<TSDIAppForm>(*db, state);
+        form->resize(kViewportWidth + krum::kSidePanelWidth,
+                     kViewportHeight + krum::kTopBarHeight + 2 * krum::kStatusLineHeight);
+        form->show();
+        // On a display the first paint waits for the window manager to map the window.
+        QElapsedTimer waited;
+        waited.start();
+        while (!form->windowHandle()->isExposed() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
+    }
+
+    krum::platform::ScrollBox& view() { return *form->ScrollBox1; }
+    void centreOn(int x, int y) {
+        view().setHorzPosition(x - view().outerWidth() / 2);
+        view().setVertPosition(y - view().outerHeight() / 2);
+    }
+    // The four scale handlers, 1 km first.
+    void applyScale(int index) {
+        using Handler = void (TSDIAppForm::*)(QObject*);
+        static constexpr Handler handlers[] = {
+            &TSDIAppForm::But_1000Click, &TSDIAppForm::But_500Click, &TSDIAppForm::But1_1Click,
+            &TSDIAppForm::But1_15Click};
+        (form.get()->*handlers[index])(nullptr);
+    }
+    // The viewport's paint events (the map control's among them) into a picture of the
+    // backing store's kind, without handing it to a display.
+    void repaintViewport() {
+        QWidget* viewport = view().viewport();
+        if (frame.size() != viewport->size())
+            frame = QImage(viewport->size(), QImage::Format_RGB32);
+        viewport->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    QImage frame;
+};
+
+// Made after the application and gone before it.
+std::unique_ptr<Window> shippedWindow;
+std::unique_ptr<Window> fullWindow;
+
+Window& shipped() {
+    if (!shippedWindow) shippedWindow = std::make_unique<Window>(bench::loadShippedCity());
+    return *shippedWindow;
+}
+
+Window& full() {
+    if (!fullWindow) fullWindow = std::make_unique<Window>(bench::fullCity(*shipped().db));
+    return *fullWindow;
+}
+
+const char* const kScaleNames[] = {"1km", "500m", "200m", "125m"};
+
+// --- The map picture -------------------------------------------------------------------------
+
+// As the window loads it: the built-in 8-bit picture, made RGB32 for drawing and reading.
+void BM_DecodeMapPicture(benchmark::State& state) {
+    for (auto _ : state) {
+        QImage map =
+            QImage(QString::fromLatin1(krum::pictures::kMap)).convertToFormat(QImage::Format_RGB32);
+        benchmark::DoNotOptimize(map.constBits());
+    }
+}
+BENCHMARK(BM_DecodeMapPicture)->Unit(benchmark::kMillisecond);
+
+// The smooth copy the picture control makes once for each size it shows the map at.
+void BM_BuildScaledCopy(benchmark::State& state) {
+    const QImage& map = shipped().form->mapPicture();
+    const double factor = krum::kScaleFactors[state.range(0)];
+    const QSize size(krum::scaledExtent(factor, krum::kMapWidth),
+                     krum::scaledExtent(factor, krum::kMapHeight));
+    for (auto _ : state) {
+        QImage copy = map.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+    state.SetLabel(kScaleNames[state.range(0)]);
+}
+BENCHMARK(BM_BuildScaledCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// --- Pointing --------------------------------------------------------------------------------
+
+struct HitTestPoints {
+    int cell = 0;
+    int cellStreets = 0;
+    QPoint hit, miss;
+    int hitIndex = 0; // position in the cell's list of the street found at hit
+};
+
+// In the cell with the most streets: the point whose street comes latest in the cell's list
+// (so the test draws the most streets before it finds one), and a point off every street.
+const HitTestPoints& hitTestPoints() {
+    static const HitTestPoints points = [] {
+        Window& w = shipped();
+        HitTestPoints p;
+        for (int c = 1; c <= krum::kGridCells; ++c)
+            if (w.db->StreetGrid[c].Count > p.cellStreets) {
+                p.cell = c;
+                p.cellStreets = w.db->StreetGrid[c].Count;
+            }
+        const krum::TGridCell& cell = w.db->StreetGrid[p.cell];
+        for (int i = 1; i <= cell.Count; ++i) {
+            const krum::TStreetRec& s = w.db->Streets[cell.Items[i - 1]];
+            for (int k = 1; k <= krum::polylineLength(s); ++k) {
+                const krum::TMapPoint q = s.Points[k - 1];
+                if (krum::GridCellOf(q.X, q.Y) != p.cell) continue;
+                w.form->Stroi(q.X, q.Y, nullptr);
+                for (int j = cell.Count; j > p.hitIndex; --j)
+                    if (cell.Items[j - 1] == w.state.SelStreet) {
+                        p.hitIndex = j;
+                        p.hit = QPoint(q.X, q.Y);
+                    }
+            }
+        }
+        const int left = (p.cell - 1) / 6 * 327, top = (p.cell - 1) % 6 * 332;
+        for (int y = top; y < top + 332 && p.miss.isNull(); y += 5)
+            for (int x = left; x < left + 327 && p.miss.isNull(); x += 5) {
+                w.form->Stroi(std::int16_t(x), std::int16_t(y), nullptr);
+                if (w.state.SelStreet == 0) p.miss = QPoint(x, y);
+            }
+        w.form->ListBox1Clear(nullptr);
+        return p;
+    }();
+    return points;
+}
+
+void stroiAt(benchmark::State& state, QPoint at) {
+    Window& w = shipped();
+    w.applyScale(3);
+    for (auto _ : state)
+        w.form->Stroi(std::int16_t(at.x()), std::int16_t(at.y()), nullptr);
+    w.form->ListBox1Clear(nullptr);
+    const HitTestPoints& p = hitTestPoints();
+    state.counters["cell"] = p.cell;
+    state.counters["streets"] = p.cellStreets;
+}
+
+void BM_Stroi_Hit(benchmark::State& state) {
+    const HitTestPoints& p = hitTestPoints();
+    stroiAt(state, p.hit);
+    state.counters["found_at"] = p.hitIndex;
+}
+BENCHMARK(BM_Stroi_Hit)->Unit(benchmark::kMicrosecond);
+
+void BM_Stroi_Miss(benchmark::State& state) {
+    stroiAt(state, hitTestPoints().miss);
+}
+BENCHMARK(BM_Stroi_Miss)->Unit(benchmark::kMicrosecond);
+
+// --- Zoom, scrolling, repainting -------------------------------------------------------------
+
+// The handler of the scale range(0), coming from the next larger scale (1 km from 125 m).
+void BM_ScaleChange(benchmark::State& state) {
+    Window& w = shipped();
+    const int to = int(state.range(0));
+    const int from = (to + 3) % 4;
+    w.applyScale(3);
+    w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.applyScale(from);
+        state.ResumeTiming();
+        w.applyScale(to);
+    }
+    QApplication::processEvents();
+    state.SetLabel(kScaleNames[to]);
+}
+BENCHMARK(BM_ScaleChange)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The four arrows in turn, at 125 m in the middle of the map.
+void BM_ArrowButtons(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(3);
+    w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
+    TSDIAppForm& f = *w.form;
+    for (auto _ : state) {
+        f.BitBtnRiClick(nullptr);
+        f.BitBtnDownClick(nullptr);
+        f.BitBtnLClick(nullptr);
+        f.BitBtnUpClick(nullptr);
+    }
+    QApplication::processEvents();
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_ArrowButtons)->Unit(benchmark::kMicrosecond);
+
+// The whole viewport painted at a scale whose scaled copy exists already.
+void BM_RepaintViewport(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(int(state.range(0)));
+    w.centreOn(w.form->Image1->width() / 2, w.form->Image1->height() / 2);
+    w.repaintViewport();
+    for (auto _ : state)
+        w.repaintViewport();
+    state.SetLabel(kScaleNames[state.range(0)]);
+    state.counters["visible_w"] = w.view().visibleSize().width();
+    state.counters["visible_h"] = w.view().visibleSize().height();
+}
+BENCHMARK(BM_RepaintViewport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The first repaint at a scale: the picture control makes its scaled copy first.
+void BM_FirstRepaintAtScale(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form->Image1->setPicture(&w.form->mapPicture()); // drops the kept copies
+        state.ResumeTiming();
+        w.repaintViewport();
+    }
+    state.SetLabel(kScaleNames[state.range(0)]);
+}
+BENCHMARK(BM_FirstRepaintAtScale)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// --- Directories, over tables filled to their capacities -------------------------------------
+
+// Edit1Change with the first range(0) letters of the last street's name in the box.
+void BM_Edit1Change(benchmark::State& state) {
+    Window& w = full();
+    w.form->ButStreetClick(nullptr);
+    const krum::MapDatabase& db = *w.db;
+    const QString prefix =
+        decoded(db.Streets[db.StreetCount()].Name.view()).left(int(state.range(0)));
+    {
+        const QSignalBlocker quiet(w.form->Edit1);
+        w.form->Edit1->setText(prefix);
+    }
+    for (auto _ : state)
+        w.form->Edit1Change(nullptr);
+    w.form->ListBox1Clear(nullptr);
+    state.counters["streets"] = db.StreetCount();
+    state.counters["selected"] = w.form->ListBox1->itemIndex();
+}
+BENCHMARK(BM_Edit1Change)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// Edit2Change with the first five letters of the last firm's name.
+void BM_Edit2Change(benchmark::State& state) {
+    Window& w = full();
+    w.form->ButKomClick(nullptr);
+    const krum::MapDatabase& db = *w.db;
+    const QString prefix = decoded(db.Firms[db.FirmCount()].Name.view()).left(5);
+    {
+        const QSignalBlocker quiet(w.form->Edit2);
+        w.form->Edit2->setText(prefix);
+    }
+    for (auto _ : state)
+        w.form->Edit2Change(nullptr);
+    w.form->ListBox1Clear(nullptr);
+    state.counters["firms"] = db.FirmCount();
+    state.counters["selected"] = w.form->ListBox1->itemIndex();
+}
+BENCHMARK(BM_Edit2Change)->Unit(benchmark::kMicrosecond);
+
+template <class Rec, int N> int commonestCategory(const krum::Table<Rec, N>& table) {
+    std::map<long long, int> members;
+    for (int k = 1; k <= table.count(); ++k)
+        ++members[table[k].Category];
+    int best = 0, most = -1;
+    for (auto [category, n] : members)
+        if (n > most && category >= 0) best = int(category), most = n;
+    return best;
+}
+
+// ListBox3Click on the commercial category with the most members, 100 firms.
+void BM_CategoryChoice_Firms(benchmark::State& state) {
+    Window& w = full();
+    w.form->ButKomClick(nullptr);
+    w.form->ListBox3->setItemIndex(commonestCategory(w.db->Firms));
+    for (auto _ : state)
+        w.form->ListBox3Click(nullptr);
+    state.counters["records"] = w.db->FirmCount();
+    state.counters["hits"] = w.state.FirmHits;
+}
+BENCHMARK(BM_CategoryChoice_Firms)->Unit(benchmark::kMicrosecond);
+
+// ListBox2Click on the administrative category with the most members, 100 offices.
+void BM_CategoryChoice_Offices(benchmark::State& state) {
+    Window& w = full();
+    w.form->ButAdmClick(nullptr);
+    w.form->ListBox2->setItemIndex(commonestCategory(w.db->Offices));
+    for (auto _ : state)
+        w.form->ListBox2Click(nullptr);
+    state.counters["records"] = w.db->OfficeCount();
+    state.counters["hits"] = w.state.OfficeHits;
+}
+BENCHMARK(BM_CategoryChoice_Offices)->Unit(benchmark::kMicrosecond);
+
+// --- Blinking, magnifier ---------------------------------------------------------------------
+
+// The street whose outline covers the most ground.
+int longestStreet(const krum::MapDatabase& db) {
+    int best = 0;
+    double longest = -1;
+    for (int s = 1; s <= db.StreetCount(); ++s) {
+        const krum::TStreetRec& street = db.Streets[s];
+        double length = 0;
+        for (int k = 2; k <= krum::polylineLength(street); ++k)
+            length += std::hypot(street.Points[k - 1].X - street.Points[k - 2].X,
+                                 street.Points[k - 1].Y - street.Points[k - 2].Y);
+        if (length > longest) best = s, longest = length;
+    }
+    return best;
+}
+
+// One blink step of the longest street; the steps alternate drawing and removing the outline,
+// which cost the same.
+void BM_Timer1Timer(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(3);
+    w.state.SelStreet = std::int16_t(longestStreet(*w.db));
+    w.state.StreetBlink = true;
+    for (auto _ : state)
+        w.form->Timer1Timer(nullptr);
+    w.form->ListBox1Clear(nullptr);
+    state.counters["points"] = krum::polylineLength(w.db->Streets[w.state.SelStreet]);
+}
+BENCHMARK(BM_Timer1Timer)->Unit(benchmark::kMicrosecond);
+
+// One marker step: range(0) 1 shows the marker (the patch saved first), 0 restores the patch.
+void BM_Timer2Timer(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(3);
+    w.state.FirmMode = true;
+    w.state.SelOrg = 1;
+    w.state.MarkBlink = true;
+    const bool toShown = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (w.state.MarkShown == toShown) w.form->Timer2Timer(nullptr);
+        state.ResumeTiming();
+        w.form->Timer2Timer(nullptr);
+    }
+    w.form->ListBox1Clear(nullptr);
+    w.state.FirmMode = false;
+    state.SetLabel(toShown ? "show" : "restore");
+}
+BENCHMARK(BM_Timer2Timer)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_Timer3Timer(benchmark::State& state) {
+    Window& w = shipped();
+    for (auto _ : state)
+        w.form->Timer3Timer(nullptr);
+}
+BENCHMARK(BM_Timer3Timer)->Unit(benchmark::kMicrosecond);
+
+// The magnifier's copy for a right press in the middle of the 125 m view (the modal window
+// itself is left out): 250 x 250 map pixels stretched onto its 346 x 346 picture.
+void BM_MagnifierCopy(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(3);
+    TSDIAppForm& f = *w.form;
+    for (auto _ : state) {
+        const krum::MapCorner corner =
+            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, f.Image1->width(),
+                                  f.Image1->height(), w.state.MapScale);
+        krum::platform::Canvas magnified(&f.magnifier()->picture());
+        magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
+                           f.mapPicture(),
+                           QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
+        f.magnifier()->ImageAb->update();
+    }
+}
+BENCHMARK(BM_MagnifierCopy)->Unit(benchmark::kMicrosecond);
+
+// --- Printing --------------------------------------------------------------------------------
+
+// A portrait A4 page at 600 dpi in memory, drawn with the same steps as the system printer's.
+// The blank page is made once: clearing the raster is the printing system's work.
+class PageImagePrinter : public krum::platform::Printer {
+  public:
+    explicit PageImagePrinter(int dpi)
+        : m_page(std::lround(210 / 25.4 * dpi), std::lround(297 / 25.4 * dpi),
+                 QImage::Format_RGB32) {
+        m_page.setDotsPerMeterX(std::lround(dpi / 0.0254));
+        m_page.setDotsPerMeterY(std::lround(dpi / 0.0254));
+        m_page.fill(Qt::white);
+    }
+
+    bool chooseDefaultPrinter() override { return succeed(); }
+    bool setPortrait() override { return succeed(); }
+    void setFontFace(const QString& face) override { m_face = face; }
+    bool beginJob() override {
+        m_painter = std::make_unique<QPainter>(&m_page);
+        QFont font = m_painter->font();
+        font.setFamily(m_face);
+        m_painter->setFont(font);
+        return succeed();
+    }
+    bool isPrinting() const override { return bool(m_painter); }
+    void drawText(const QPoint& topLeft, const QString& text) override {
+        krum::platform::drawTextTopLeft(*m_painter, topLeft, text);
+    }
+    void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override {
+        krum::platform::drawImageUnsmoothed(*m_painter, pageRect, image, imageRect);
+    }
+    bool endJob() override {
+        m_painter.reset();
+        return succeed();
+    }
+
+  private:
+    QImage m_page;
+    QString m_face;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+// Button3Click from the 1 km view onto the page (the switch to 125 m included).
+void BM_PrintPage600dpi(benchmark::State& state) {
+    Window& w = shipped();
+    PageImagePrinter page(600);
+    krum::platform::setPrinter(&page);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.applyScale(0);
+        w.centreOn(w.form->Image1->width() / 2, w.form->Image1->height() / 2);
+        state.ResumeTiming();
+        w.form->Button3Click(nullptr);
+    }
+    krum::platform::setPrinter(nullptr);
+}
+BENCHMARK(BM_PrintPage600dpi)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fullWindow.reset();
+    shippedWindow.reset();
+    return 0;
+}

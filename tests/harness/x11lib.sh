@@ -125,7 +125,9 @@ x11_type() {
 }
 
 x11_click() {
-    xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+    # No --sync: it waits for a motion event that never comes when the pointer is
+    # already there.
+    xdotool mousemove "$1" "$2" sleep 0.05 click "${3:-1}"
 }
 
 x11_geometry() {
@@ -147,7 +149,7 @@ x11_click_in() {
 x11_double_click_in() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")
-    xdotool mousemove --sync $((x + $2)) $((y + $3)) click --repeat 2 --delay 80 1
+    xdotool mousemove $((x + $2)) $((y + $3)) sleep 0.05 click --repeat 2 --delay 80 1
 }
 
 x11_screenshot() {

@@ -1,20 +1,301 @@
 // The street directory and the two organisation directories of the main window.
+//
+// Sections:
+//   1. Helpers           list items with their bytes, a category listed, the detail text,
+//                        centring the view
+//   2. Streets           ButStreetClick, Edit1Change
+//   3. The result list   ListBox1Click: its common beginning and its three branches
+//   4. Organisations     ButAdmClick, ButKomClick, ListBox2Click, ListBox3Click, Edit2Change
+//
+// The order of the steps matters where a text box is set: its change event runs at once, over
+// whatever the list and the mode flags are at that moment.
 
 #include "sd_55.h"
 
-// FIXME: filled in by the directories work
-void TSDIAppForm::ButStreetClick(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::Edit1Change(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::ListBox1Click(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::ButAdmClick(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::ButKomClick(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::ListBox2Click(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::ListBox3Click(QObject*) {}
-// FIXME: filled in by the directories work
-void TSDIAppForm::Edit2Change(QObject*) {}
+#include "cp1251.h"
+#include "directory.h"
+#include "listbox.h"
+#include "memo.h"
+#include "scrollbox.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <climits>
+
+using krum::platform::ListBox;
+using krum::platform::Memo;
+using krum::platform::ScrollBox;
+
+// ---------------------------------------------------------------------------------------------
+// 1. Helpers
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const QString kFirmCategoryHeader = QStringLiteral("   *** Разделы поиска *** ");
+const QString kOfficeCategoryHeader = QStringLiteral("  ***  Разделы поиска  *** ");
+const QString kFirmSearchHeader = QStringLiteral(" ***  Разделы поиска  ***");
+
+QString decoded(std::string_view cp1251) {
+    return QString::fromStdU16String(krum::decodeCp1251(cp1251));
+}
+
+// Each name in the result list keeps its Windows-1251 bytes beside the text shown, so that the
+// searches compare exactly what the tables hold.
+void appendName(ListBox& list, std::string_view cp1251) {
+    list.addLine(decoded(cp1251));
+    list.item(list.count() - 1)->setData(Qt::UserRole, QByteArray(cp1251.data(), cp1251.size()));
+}
+
+// The bytes of items first..last - 1, read back from the list.
+std::vector<std::string> namesListed(const ListBox& list, int first, int last) {
+    std::vector<std::string> names;
+    for (int i = first; i < last; ++i)
+        names.push_back(list.item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    return names;
+}
+
+// A category choice, the same steps for either table: its records gathered at the front in
+// place (the next listing starts from the order left here), then listed under the header, so
+// that item k shows record k.
+template <class Table>
+void listCategory(ListBox& categories, ListBox& results, Table& table, std::int16_t& hits,
+                  const QString& header) {
+    // 1-3.
+    categories.hide();
+    results.show();
+    results.clearItems();
+    hits = 0;
+    results.addLine(header);
+    // 4.
+    hits = std::int16_t(krum::gatherCategory(table, categories.itemIndex()));
+    // 5.
+    for (int i = 1; i <= hits; ++i)
+        appendName(results, table[i].Name.view());
+}
+
+// Address, telephone and fax first, then the name put in front: four lines, each ended by a
+// line break.
+void showDetails(Memo& memo, const krum::DetailLines& lines) {
+    memo.clearLines();
+    memo.appendLine(decoded(lines[1]));
+    memo.appendLine(decoded(lines[2]));
+    memo.appendLine(decoded(lines[3]));
+    memo.insertFirstLine(decoded(lines[0]));
+}
+
+// Map coordinates of the file can be any 32-bit number; the box clamps what is in range.
+int toScroll(long long position) {
+    return int(std::clamp<long long>(position, INT_MIN, INT_MAX));
+}
+
+// At 125 m map pixels are display pixels. Vertical first, then horizontal; the box holds each
+// position within its range, so a point near the edge is shown off-centre.
+void centreView(ScrollBox& box, long long x, long long y) {
+    box.setVertPosition(toScroll(y - box.outerHeight() / 2));
+    box.setHorzPosition(toScroll(x - box.outerWidth() / 2));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// 2. Streets
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::ButStreetClick(QObject* Sender) {
+    // 1. Before the mode flags: with the street list shown and text in the box, the change event
+    //    searches the list still shown and moves the view to the first street.
+    Edit1->setText(QString());
+    // 2-3.
+    Edit1->show();
+    ListBox1Clear(Sender);
+    // 4.
+    state_.FirmMode = false;
+    state_.OfficeMode = false;
+    state_.StreetMode = true;
+    // 5-6. Every street in table order, which is name order.
+    ListBox2->hide();
+    ListBox1->show();
+    ListBox1->clearItems();
+    ListBox3->hide();
+    for (int i = 1; i <= db_.StreetCount(); ++i)
+        appendName(*ListBox1, db_.Streets[i].Name.view());
+    // 7-8.
+    Memo1->clearLines();
+    Memo2->hide();
+    Edit2->hide();
+    GroupBox2->hide();
+}
+
+void TSDIAppForm::Edit1Change(QObject* Sender) {
+    // 1. Outside the street list this box holds an organisation's note.
+    if (!state_.StreetMode) return;
+    // 2-3. The first street that begins with the text, else the first street. A press on the
+    //      map may have emptied the list: then nothing is read and nothing is selected.
+    const int listed = std::min(db_.StreetCount(), ListBox1->count());
+    const std::optional<int> found = krum::firstItemBeginningWith(
+        Edit1->text().toStdU16String(), namesListed(*ListBox1, 0, listed));
+    ListBox1->setItemIndex(found.value_or(listed > 0 ? 0 : -1));
+    // 4.
+    ListBox1Click(Sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. The result list
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::ListBox1Click(QObject* Sender) {
+    // Common beginning: both highlights stopped and erased.
+    state_.StreetBlink = false;
+    Timer1Timer(Sender);
+    state_.MarkBlink = false;
+    Timer2Timer(Sender);
+    const int chosen = ListBox1->itemIndex();
+
+    // Steps 1-4 of both organisation branches. The header goes back to the categories; false
+    // then, and when there is no record to show.
+    const auto startMarker = [&](int count, ListBox* categories) {
+        // 1.
+        state_.MarkBlink = false;
+        Timer2Timer(Sender);
+        if (chosen < 0 || chosen > count) return false;
+        // 2. Scale, view and SelOrg stay.
+        if (chosen == 0) {
+            ListBox1->clearItems();
+            ListBox1->hide();
+            categories->show();
+            Edit1->hide();
+            Edit1->setText(QString());
+            if (categories == ListBox3) Memo2->hide();
+            Memo1->clearLines();
+            return false;
+        }
+        // 3-4. The marker is drawn at once.
+        if (state_.MapScale != 1.0) But1_15Click(Sender);
+        state_.SelOrg = std::int16_t(chosen);
+        state_.MarkBlink = true;
+        Timer2Timer(Sender);
+        return true;
+    };
+
+    if (state_.StreetMode) {
+        // With no street selected (an empty list) nothing blinks and nothing else changes.
+        if (chosen < 0 || chosen >= db_.StreetCount()) {
+            state_.SelStreet = 0;
+            return;
+        }
+        // 1. Street points are map pixels, shown one to one at 125 m only.
+        if (state_.MapScale != 1.0) But1_15Click(Sender);
+        // 2-3. The outline is drawn at once.
+        state_.SelStreet = std::int16_t(chosen + 1);
+        state_.StreetBlink = true;
+        Timer1Timer(Sender);
+        // 4. The name alone, with no line break after it.
+        const krum::TStreetRec& street = db_.Streets[state_.SelStreet];
+        Memo1->clearLines();
+        Memo1->setFirstLine(decoded(street.Name.view()));
+        // 5.
+        centreView(*ScrollBox1, street.Points[0].X, street.Points[0].Y);
+    } else if (state_.FirmMode) {
+        if (!startMarker(db_.FirmCount(), ListBox3)) return;
+        // 5-6. An empty note leaves Memo2 as visible as it was, and empty.
+        const krum::TFirmRec& firm = db_.Firms[state_.SelOrg];
+        showDetails(*Memo1, krum::detailLines(firm));
+        if (firm.Note.size() != 0) Memo2->show();
+        Memo2->clearLines();
+        Memo2->setFirstLine(decoded(firm.Note.view()));
+        // 7.
+        centreView(*ScrollBox1, firm.X, firm.Y);
+    } else if (state_.OfficeMode) {
+        if (!startMarker(db_.OfficeCount(), ListBox2)) return;
+        // 5-6. The note goes into Edit1, whose change event does nothing outside the street list.
+        const krum::TOfficeRec& office = db_.Offices[state_.SelOrg];
+        showDetails(*Memo1, krum::detailLines(office));
+        if (office.Note.size() != 0) Edit1->show();
+        Edit1->setText(decoded(office.Note.view()));
+        // 7.
+        centreView(*ScrollBox1, office.X, office.Y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. Organisations
+// ---------------------------------------------------------------------------------------------
+
+void TSDIAppForm::ButAdmClick(QObject* Sender) {
+    // 1-2.
+    ListBox1Clear(Sender);
+    Memo1->clearLines();
+    ListBox1->clearItems();
+    // 3.
+    state_.FirmMode = false;
+    state_.StreetMode = false;
+    ListBox3->hide();
+    state_.OfficeMode = true;
+    // 4-5. The street mode is off, so clearing Edit1 searches nothing; Edit2 keeps its text.
+    Edit1->hide();
+    Edit1->setText(QString());
+    Memo2->hide();
+    Edit2->hide();
+    // 6.
+    ListBox2->show();
+    ListBox1->hide();
+    GroupBox2->hide();
+}
+
+void TSDIAppForm::ButKomClick(QObject* Sender) {
+    // 1-2.
+    ListBox1Clear(Sender);
+    Memo1->clearLines();
+    Edit1->hide();
+    state_.StreetMode = false;
+    // 3-4.
+    ListBox3->show();
+    ListBox1->clearItems();
+    ListBox1->hide();
+    ListBox2->hide();
+    state_.FirmMode = true;
+    state_.OfficeMode = false;
+    // 5-6. With text in Edit2 its change event runs the name search with an empty text, which
+    //      ends on the header and so back on the category list.
+    Edit1->setText(QString());
+    Edit2->setText(QString());
+    // 7. No note of an earlier choice stays beside the category list.
+    Edit2->show();
+    Memo2->hide();
+    GroupBox2->hide();
+}
+
+void TSDIAppForm::ListBox2Click(QObject*) {
+    listCategory(*ListBox2, *ListBox1, db_.Offices, state_.OfficeHits, kOfficeCategoryHeader);
+}
+
+void TSDIAppForm::ListBox3Click(QObject*) {
+    listCategory(*ListBox3, *ListBox1, db_.Firms, state_.FirmHits, kFirmCategoryHeader);
+}
+
+void TSDIAppForm::Edit2Change(QObject* Sender) {
+    // 1.
+    if (!state_.FirmMode) return;
+    // 2.
+    ListBox1->clearItems();
+    ListBox1->show();
+    ListBox3->hide();
+    Edit1->hide();
+    Edit1->setText(QString());
+    Memo2->show();
+    Memo1->clearLines();
+    // 3. Every commercial organisation, in the table's current order.
+    ListBox1->addLine(kFirmSearchHeader);
+    for (int i = 1; i <= db_.FirmCount(); ++i)
+        appendName(*ListBox1, db_.Firms[i].Name.view());
+    // 4-5. The first name that begins with the text, else the header, which goes back to the
+    //      categories.
+    const std::optional<int> found = krum::firstItemBeginningWith(
+        Edit2->text().toStdU16String(), namesListed(*ListBox1, 1, 1 + db_.FirmCount()));
+    ListBox1->setItemIndex(found ? *found + 1 : 0);
+    // 6.
+    ListBox1Click(Sender);
+}

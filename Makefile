@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package
+.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package bench latency
 
 all: build
 
@@ -77,3 +77,17 @@ package: deps-package
 	cmake --build $(PKG_BUILD) -j $(JOBS)
 	cd $(PKG_BUILD) && cpack -G DEB
 	@ls $(PKG_BUILD)/krum_*.deb
+
+# Benchmarks of what the user waits for (Google Benchmark), on the build of `make build`;
+# the budgets and the figures measured are in docs/performance.md. JSON copies of the results
+# go to $(BUILD)/bench/.
+bench: deps build
+	$(BUILD)/bench/bench_core --benchmark_out=$(BUILD)/bench/bench_core.json --benchmark_out_format=json
+	$(BUILD)/bench/bench_mapview --benchmark_out=$(BUILD)/bench/bench_mapview.json --benchmark_out_format=json
+
+# Start-up latency of the real program against the floor program, LATENCY_RUNS runs each on
+# a private X server; the table also goes to $(BUILD)/bench/latency.txt.
+LATENCY_RUNS ?= 10
+
+latency: deps build
+	bench/latency.sh $(BUILD)/krum $(BUILD)/bench/krumfloor $(LATENCY_RUNS) $(BUILD)/bench/latency.txt

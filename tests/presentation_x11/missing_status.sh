@@ -8,13 +8,11 @@ set -uo pipefail
 krum=$1
 data=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$(dirname "$0")/startup_steps.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-dir=$(mktemp -d "${TMPDIR:-/tmp}/status.XXXXXX")
-X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/presentation_x11/artifacts-status
-rm -rf "$X11_ARTIFACTS"
-cp "$krum" "$dir/krum"
-cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
+krum_scratch missing-status "$krum" "$data"
+dir=$DIR
 rm "$dir/00001108.gk"
 
 x11_start_app "$dir/log" "$dir/krum"

@@ -14,11 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/startup_steps.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-dir=$(mktemp -d "${TMPDIR:-/tmp}/presentation.XXXXXX")
-X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/presentation_x11/artifacts
-rm -rf "$X11_ARTIFACTS"
-cp "$krum" "$dir/krum"
-cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
+krum_scratch presentation "$krum" "$data"
+dir=$DIR
 
 # only NAME: NAME is the one window of the program on screen.
 only() {

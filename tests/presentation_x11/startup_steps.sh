@@ -1,34 +1,26 @@
-# startup_steps.sh: the real program's start-up, for black-box tests. Source it after x11lib.sh.
+# startup_steps.sh: the real program in a directory of its own, for black-box tests. Source it
+# after x11lib.sh (and ../mainwindow_x11/krumlib.sh for krum_start).
 #
+#   krum_scratch NAME KRUM DATA_DIR
+#                            a fresh directory DIR holding the program and the test data,
+#                            removed at exit; X11_ARTIFACTS under the build tree's
+#                            tests/artifacts/NAME
 #   krum_notice_due          0 when today's date brings the notice (February to December,
 #                            1997 or later)
-#   krum_start DIR           start DIR/krum, close the splash (Return) and the notice when it
-#                            is due; sets APP_PID and MAIN, the main window once maximised
+
+krum_scratch() {
+    DIR=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 2
+    trap 'rm -rf "$DIR"' EXIT
+    X11_ARTIFACTS=${KRUM_BUILD_DIR:-$DIR}/tests/artifacts/$1
+    rm -rf "$X11_ARTIFACTS"
+    mkdir -p "$X11_ARTIFACTS"
+    cp "$2" "$DIR/krum"
+    cp "$3"/0000110[1-8].gk "$DIR/" || x11_fail "test data missing in $3"
+}
 
 krum_notice_due() {
     local month year
     month=$(date +%-m)
     year=$(date +%Y)
     [ "$month" -gt 1 ] && [ "$year" -ge 1997 ]
-}
-
-krum_start() {
-    local dir=$1 splash notice i geometry last=
-    x11_start_app "$dir/log" "$dir/krum"
-    splash=$(x11_wait_window "Электронная карта города Крумь " 20) ||
-        x11_fail "no splash window (stderr: $(cat "$dir/log/stderr"))"
-    x11_key "$splash" Return || x11_fail "could not press Return in the splash"
-    if krum_notice_due; then
-        notice=$(x11_wait_window "Внимание" 10) || x11_fail "no notice window"
-        x11_key "$notice" Return || x11_fail "could not press Return in the notice"
-    fi
-    MAIN=$(x11_wait_window "Электронная карта города Крумь" 10) || x11_fail "no main window"
-    # Maximised: wait until the size has settled.
-    for ((i = 0; i < 100; i++)); do
-        geometry=$(x11_geometry "$MAIN")
-        [ "$geometry" = "$last" ] && [ "$(cut -d' ' -f3 <<<"$geometry")" -gt 800 ] && break
-        last=$geometry
-        sleep 0.05
-    done
-    x11_activate "$MAIN" || x11_fail "the main window never took the focus"
 }

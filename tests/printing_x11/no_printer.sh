@@ -10,22 +10,18 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$here/../presentation_x11/startup_steps.sh"
+. "$here/../mainwindow_x11/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${CUPS_SERVER:-}" ] || { echo "run under with-cupsd --no-default" >&2; exit 2; }
-dir=$(mktemp -d "${TMPDIR:-/tmp}/noprinter.XXXXXX")
-X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/printing_x11/artifacts-no-printer
-rm -rf "$X11_ARTIFACTS"
-mkdir -p "$X11_ARTIFACTS"
-
-cp "$krum" "$dir/krum"
-cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
-. "$here/../presentation_x11/startup_steps.sh"
-krum_start "$dir"
+krum_scratch no-printer "$krum" "$data"
+dir=$DIR
+krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
 
 for press in 1 2; do
     # "Печать", never twice at one point: a pointer already there stalls the synced move.
-    x11_click_in "$MAIN" $((340 + 10 * press)) 13
+    x11_click_in "$KRUM_WIN" $((340 + 10 * press)) 13
     box=$(x11_wait_window "КРУМЬ'96" 10) || x11_fail "press $press: no error box"
     mine=$(x11_visible_windows "$APP_PID" | cut -f2 | sort | tr '\n' '|')
     [ "$mine" = "КРУМЬ'96|Электронная карта города Крумь|" ] ||
@@ -36,7 +32,7 @@ for press in 1 2; do
     kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended after the box"
 done
 
-x11_click_in "$MAIN" 594 13 # "Выход"
+x11_click_in "$KRUM_WIN" 594 13 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

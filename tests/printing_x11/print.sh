@@ -5,34 +5,25 @@
 # job reaches the queue's file, ghostscript renders it, and the page's map
 # region holds what the view showed, under a title band that is not blank.
 # The first print, at the bottom right corner, leaves the strip past the
-# picture blank; a second one at the top left fills the map region. Run under with-x11 and with-cupsd.
+# picture blank; a second one at the top left fills the map region. Run
+# under with-x11 and with-cupsd.
 set -uo pipefail
 krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$here/../presentation_x11/startup_steps.sh"
+. "$here/../mainwindow_x11/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
 command -v gs >/dev/null || { echo "ghostscript is not installed" >&2; exit 77; }
-dir=$(mktemp -d "${TMPDIR:-/tmp}/print.XXXXXX")
-X11_ARTIFACTS=${KRUM_BUILD_DIR:-$dir}/tests/printing_x11/artifacts
-rm -rf "$X11_ARTIFACTS"
-mkdir -p "$X11_ARTIFACTS"
+krum_scratch printing "$krum" "$data"
+dir=$DIR
 
-cp "$krum" "$dir/krum"
-cp "$data"/0000110[1-8].gk "$dir/" || x11_fail "test data missing in $data"
-
-. "$here/../presentation_x11/startup_steps.sh"
-krum_start "$dir"
-main=$MAIN
-read -r mx my mw mh < <(x11_geometry "$main")
-# The map viewport: below the 30-pixel top bar, left of the 228-pixel side panel, above the
-# two 20-pixel status lines.
-vx=$mx
-vy=$((my + 30))
-W=$((mw - 228))
-H=$((mh - 30 - 40))
+krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
+main=$KRUM_WIN
+read -r vx vy W H < <(krum_viewport "$main")
 
 # print NAME [--edge]: one press of "Печать", the job rendered and checked against the view.
 print() {

@@ -13,6 +13,7 @@
 #include "picturecontrol.h"
 #include "pictures.h"
 #include "printer.h"
+#include "printlayout.h"
 #include "scrollbox.h"
 #include "sd_55.h"
 #include "view.h"
@@ -451,21 +452,51 @@ class PageImagePrinter : public krum::platform::Printer {
     std::unique_ptr<QPainter> m_painter;
 };
 
-// Button3Click from the 1 km view onto the page (the switch to 125 m included).
+// Button3Click onto the page, from the 1 km view (range(0) 0: the switch to 125 m included, and
+// the repaint of the window it brings) or from the 125 m view (1).
 void BM_PrintPage600dpi(benchmark::State& state) {
     Window& w = shipped();
     PageImagePrinter page(600);
     krum::platform::setPrinter(&page);
+    const int from = state.range(0) == 0 ? 0 : 3;
     for (auto _ : state) {
         state.PauseTiming();
-        w.applyScale(0);
+        w.applyScale(from);
         w.centreOn(w.form->Image1->width() / 2, w.form->Image1->height() / 2);
+        QApplication::processEvents();
         state.ResumeTiming();
         w.form->Button3Click(nullptr);
     }
     krum::platform::setPrinter(nullptr);
+    state.SetLabel(kScaleNames[from]);
 }
-BENCHMARK(BM_PrintPage600dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPage600dpi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The page's drawing alone: the two texts, the emblem and the map of a 1280 x 1000 view.
+void BM_PrintPageDrawing600dpi(benchmark::State& state) {
+    Window& w = shipped();
+    PageImagePrinter page(600);
+    krum::PrintedView view;
+    view.H0 = view.V0 = 400;
+    view.W = w.view().outerWidth();
+    view.H = w.view().outerHeight();
+    const krum::PrintPage layout = krum::printLayout(view, u"22.12.2026", u"14:54:15");
+    const auto rect = [](const krum::PageRect& r) {
+        return QRect(r.left, r.top, r.width(), r.height());
+    };
+    const QString title = QString::fromStdU16String(layout.title);
+    const QString dateLine = QString::fromStdU16String(layout.dateLine);
+    page.setFontFace(QStringLiteral("Arial Cyr"));
+    for (auto _ : state) {
+        page.beginJob();
+        page.drawText({layout.titleAt.x, layout.titleAt.y}, title);
+        page.drawText({layout.dateLineAt.x, layout.dateLineAt.y}, dateLine);
+        page.copyImage(rect(layout.emblemPage), w.form->printEmblem(), rect(layout.emblemSource));
+        page.copyImage(rect(layout.mapPage), w.form->mapPicture(), rect(layout.mapSource));
+        page.endJob();
+    }
+}
+BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# find.sh KRUM DIRCHECK
+#
+# The real program, maximised on an 800 x 600 screen. "Улицы", then the beginning of a
+# Cyrillic street name typed into the search box: the view must move, at 125 m, to the first
+# street of that beginning and its outline must blink (seen drawn on one screenshot and gone on
+# another). Then "Коммерчес.", the category "Реклама" and the first name listed: the view moves
+# to that organisation and its marker blinks. "Выход" ends the program with 0. Run under
+# with-x11.
+set -uo pipefail
+krum=$1
+dircheck=$2
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/directories_x11/artifacts
+rm -rf "$X11_ARTIFACTS"
+mkdir -p "$X11_ARTIFACTS"
+
+main_caption="Электронная карта города Крумь"
+typed="Речн" # Речная набережная and Речная улица: the first in name order wins
+category=2   # Реклама, item 2 of the commercial categories
+
+# A Russian keyboard before the program starts: xdotool then finds every letter on a key of
+# its own, instead of binding a spare key to each letter while Qt may still read the old map.
+setxkbmap -layout ru || x11_fail "no Russian keyboard layout"
+
+# Start as a user would: the splash window, perhaps the notice, then the main window.
+x11_start_app "$X11_ARTIFACTS/log" "$krum"
+win=$(x11_wait_window "$main_caption " 20) || x11_fail "no splash window"
+x11_key "$win" Return || x11_fail "the splash window took no key"
+if win=$(x11_wait_window "Внимание" 2); then
+    x11_key "$win" Return || x11_fail "the notice took no key"
+fi
+win=$(x11_wait_window "$main_caption" 20) || x11_fail "no main window"
+for ((i = 0; i < 100; i++)); do
+    xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
+    sleep "$X11_POLL"
+done
+read -r cx cy cw ch < <(x11_geometry "$win")
+# The viewport under the 30-pixel top bar, beside the 228-pixel side panel, above the two
+# 20-pixel status lines; controls of the side panel by their places in it.
+vx=$cx vy=$((cy + 30)) vw=$((cw - 228)) vh=$((ch - 70))
+panel=$((cw - 228))
+press() { # WHAT X Y within the side panel
+    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+    sleep 0.3
+}
+
+# Screenshots a quarter of a second apart until one shows the highlight and another does
+# not; every one must show the view right.
+blinks() { # NAME CHECK-ARGS...
+    local name=$1 n report shown plain total seen_shown= seen_plain=
+    shift
+    for ((n = 1; n <= 12; n++)); do
+        x11_screenshot "$X11_ARTIFACTS/$name-$n.png"
+        "$dircheck" "$1" "$X11_ARTIFACTS/$name-$n.png" "$vx" "$vy" "$vw" "$vh" "$2" \
+            >"$X11_ARTIFACTS/$name-$n.txt" ||
+            x11_fail "$name: the view is wrong on shot $n: $(tr '\n' ' ' <"$X11_ARTIFACTS/$name-$n.txt")"
+        read -r _ shown _ plain _ total < <(grep '^shown' "$X11_ARTIFACTS/$name-$n.txt")
+        [ "$shown" -eq "$total" ] && seen_shown=$n
+        [ "$plain" -eq "$total" ] && seen_plain=$n
+        if [ -n "$seen_shown" ] && [ -n "$seen_plain" ]; then
+            echo "$name: drawn on shot $seen_shown, gone on shot $seen_plain"
+            return 0
+        fi
+        sleep 0.25
+    done
+    x11_fail "$name: the highlight does not blink ($(grep -h '^shown' "$X11_ARTIFACTS/$name"-*.txt | tr '\n' ';'))"
+}
+
+# The street directory: GroupFind at (9, 196), ButStreet at (6, 18) in it, 194 x 20; Edit1 at
+# (16, 385), 192 x 24.
+press "Улицы" $((9 + 6 + 97)) $((196 + 18 + 10))
+press "the search box" $((16 + 96)) $((385 + 12))
+x11_type "$win" "$typed" || x11_fail "could not type"
+sleep 0.3
+blinks street street "$typed"
+
+# The commercial directory: GroupOrg at (9, 147), ButKom at (112, 17) in it, 89 x 24. ListBox3
+# at (6, 247) with items 15 high, ListBox1 at (5, 247) with items 12 high.
+press "Коммерчес." $((9 + 112 + 44)) $((147 + 17 + 12))
+press "Реклама" 100 $((247 + 2 + category * 15 + 7))
+press "the first name" 100 $((247 + 2 + 12 + 6))
+blinks firm firm "$category"
+
+# "Выход": Button4 at (534, 2) in the top bar, 120 x 23.
+x11_click_in "$win" $((534 + 60)) $((2 + 11)) || x11_fail "could not press Выход"
+x11_wait_exit "$APP_PID" 10
+status=$?
+[ "$status" -eq 0 ] || x11_fail "the program ended with $status"
+echo "ok"

@@ -60,5 +60,5 @@ kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended"
 x11_click_in "$main" 594 13 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
-[ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"
+[ $status -eq 0 ] || { cat "$dir/log/stderr" >&2; x11_fail "exit code $status after Выход, expected 0"; }
 echo "printing_x11: two pages printed, each showing its view"

@@ -301,7 +301,6 @@ bool isArea(QRgb c) {
     return c == kGreen || c == kResidential;
 }
 
-
 void Checker::picture() {
     const QString path = QDir(dir_).filePath("pictures/map.bmp");
     if (!QFile::exists(path)) return;

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QtMath>
 
 #include <charconv>
@@ -103,10 +104,14 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                     if (!ok) fail("angle", "expected degrees");
                 }
                 if (!toPoint(w[textAt - 1], l.at)) fail("at", "expected x,y");
-                QStringList rest;
-                for (std::size_t k = textAt; k < w.size(); ++k)
-                    rest << w[k];
-                l.text = rest.join(' ');
+                // The text is the rest of the line as written, spaces and all.
+                int pos = 0;
+                for (std::size_t k = 0; k < textAt; ++k) {
+                    while (line[pos] == ' ')
+                        ++pos;
+                    pos = line.indexOf(' ', pos);
+                }
+                l.text = line.mid(pos + 1);
                 drawing.letters.push_back(l);
             } else {
                 fail("kind", "unknown drawing element '" + kind + "'");
@@ -116,6 +121,43 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
         return e.text;
     }
     return std::nullopt;
+}
+
+QByteArray drawingSource(const Drawing& drawing) {
+    static const char* kinds[] = {"land",  "residential", "green", "water",
+                                  "paved", "river",       "rail"};
+    QString out = "# The drawing of the city under its streets, painted in this order:\n"
+                  "#   land|residential|green|water|paved x,y x,y ...   a filled polygon\n"
+                  "#   river WIDTH x,y ...                              water along a line\n"
+                  "#   rail x,y ...                                     a railway line\n"
+                  "# then, over the streets and their names:\n"
+                  "#   text SIZE FONT ANGLE x,y TEXT                    black lettering\n"
+                  "#   title SIZE x,y TEXT                              red title lettering\n";
+    const auto points = [](const QPolygon& p) {
+        QString s;
+        for (const QPoint& q : p)
+            s += QString(" %1,%2").arg(q.x()).arg(q.y());
+        return s;
+    };
+    for (const Shape& s : drawing.shapes) {
+        out += kinds[s.kind];
+        if (s.kind == Shape::River) out += " " + QString::number(s.width);
+        out += points(s.points) + "\n";
+    }
+    for (const Lettering& l : drawing.letters) {
+        if (l.title)
+            out +=
+                QString("title %1 %2,%3 %4\n").arg(l.size).arg(l.at.x()).arg(l.at.y()).arg(l.text);
+        else
+            out += QString("text %1 %2 %3 %4,%5 %6\n")
+                       .arg(l.size)
+                       .arg(l.font)
+                       .arg(l.angle)
+                       .arg(l.at.x())
+                       .arg(l.at.y())
+                       .arg(l.text);
+    }
+    return out.toUtf8();
 }
 
 Error loadFonts() {
@@ -159,10 +201,15 @@ QString streetLabel(const std::string& cp1251Name) {
         {" улица", " ул."},   {" переулок", " пер."},   {" проспект", " просп."},
         {" площадь", " пл."}, {" набережная", " наб."}, {" бульвар", " бул."},
         {" проезд", " пр."},  {" шоссе", " ш."},        {" тупик", " туп."}};
+    static const char* adjectiveEndings[] = {"ая", "яя", "ья", "ый", "ий", "ой", "ое", "ее", "ье"};
     for (const auto& [full, shortForm] : types) {
         const QString f = QString::fromUtf8(full);
-        if (name.endsWith(f))
-            return name.left(name.size() - f.size()) + QString::fromUtf8(shortForm);
+        if (!name.endsWith(f)) continue;
+        const QString base = name.left(name.size() - f.size());
+        // "Садовая ул.", but "ул. 8 Марта": a name in the genitive follows its type word.
+        for (const char* e : adjectiveEndings)
+            if (base.endsWith(QString::fromUtf8(e))) return base + QString::fromUtf8(shortForm);
+        return QString::fromUtf8(shortForm).trimmed() + " " + base;
     }
     return name;
 }
@@ -242,29 +289,70 @@ double lengthOf(const QPolygonF& line) {
     return l;
 }
 
-// Writes text centred on the stretch [from, from + width] of the line, one
-// character at a time so that it follows the bends.
-void letterAlong(QPainter& p, const QPolygonF& line, double from, const QString& text,
-                 const QFontMetricsF& fm) {
-    const double baseline = (fm.ascent() - fm.descent()) / 2;
+// Where each character of a label goes when it is written along a line.
+struct Glyph {
+    QChar c;
+    QPointF at; // centre of the character cell
+    double angle;
+    double advance;
+};
+
+std::vector<Glyph> glyphsAlong(const QPolygonF& line, double from, const QString& text,
+                               const QFontMetricsF& fm) {
+    std::vector<Glyph> out;
     double pos = from;
     for (const QChar c : text) {
         const double a = fm.horizontalAdvance(c);
         const Station left = stationAt(line, pos);
         const Station right = stationAt(line, pos + a);
-        const QPointF mid = (left.at + right.at) / 2;
         const double angle =
             qRadiansToDegrees(std::atan2(right.at.y() - left.at.y(), right.at.x() - left.at.x()));
-        p.save();
-        p.translate(mid);
-        p.rotate(angle);
-        p.drawText(QPointF(-a / 2, baseline), QString(c));
-        p.restore();
+        out.push_back({c, (left.at + right.at) / 2, angle, a});
         pos += a;
+    }
+    return out;
+}
+
+QRectF glyphBox(const Glyph& g, double height) {
+    const double r = std::max(g.advance, height) / 2 + 1;
+    return QRectF(g.at - QPointF(r, r), QSizeF(2 * r, 2 * r));
+}
+
+// Lettering already on the map, so that street names keep clear of it.
+class Occupied {
+  public:
+    bool free(const std::vector<Glyph>& glyphs, double height) const {
+        for (const Glyph& g : glyphs) {
+            const QRectF box = glyphBox(g, height).adjusted(1, 1, -1, -1);
+            for (const QRectF& r : boxes_)
+                if (r.intersects(box)) return false;
+        }
+        return true;
+    }
+    void take(const std::vector<Glyph>& glyphs, double height) {
+        for (const Glyph& g : glyphs)
+            boxes_.push_back(glyphBox(g, height));
+    }
+    void take(const QRectF& r) { boxes_.push_back(r); }
+
+  private:
+    std::vector<QRectF> boxes_;
+};
+
+void paintGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QFontMetricsF& fm) {
+    const double baseline = (fm.ascent() - fm.descent()) / 2;
+    for (const Glyph& g : glyphs) {
+        p.save();
+        p.translate(g.at);
+        p.rotate(g.angle);
+        // Twice, so that the small letters print as dark as type on paper.
+        p.drawText(QPointF(-g.advance / 2, baseline), QString(g.c));
+        p.drawText(QPointF(-g.advance / 2, baseline), QString(g.c));
+        p.restore();
     }
 }
 
-void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font) {
+void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font, Occupied& taken) {
     QPolygonF line = polylineOf(s);
     if (line.size() < 2) return;
     // Text reads left to right, or upwards on a street that runs straight down.
@@ -276,12 +364,31 @@ void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font) {
     const double width = fm.horizontalAdvance(label);
     const double length = lengthOf(line);
     if (width + 12 > length) return;
-    // Long streets carry their name more than once.
+    // Long streets carry their name more than once; each copy takes the
+    // first free place near its share of the street.
     const int copies = std::max(1, static_cast<int>(length / (width + 260)));
     for (int i = 0; i < copies; ++i) {
         const double centre = length * (2 * i + 1) / (2 * copies);
-        letterAlong(p, line, centre - width / 2, label, fm);
+        const double room = length / (2 * copies) - width / 2 - 4;
+        for (double shift : {0.0, -0.2, 0.2, -0.4, 0.4, -0.6, 0.6, -0.8, 0.8, -1.0, 1.0}) {
+            const double from = centre + shift * std::max(0.0, room) - width / 2;
+            if (from < 3 || from + width > length - 3) continue;
+            const auto glyphs = glyphsAlong(line, from, label, fm);
+            if (!taken.free(glyphs, fm.height() * 0.7)) continue;
+            paintGlyphs(p, glyphs, fm);
+            taken.take(glyphs, fm.height() * 0.7);
+            break;
+        }
     }
+}
+
+QRectF letteringBox(const Lettering& l) {
+    const QFontMetricsF fm(mapFont(l.font, l.size));
+    const double w = fm.horizontalAdvance(l.text), h = fm.height();
+    QTransform t;
+    t.translate(l.at.x(), l.at.y());
+    t.rotate(l.angle);
+    return t.mapRect(QRectF(-w / 2, -h / 2, w, h)).adjusted(-2, -2, 2, 2);
 }
 
 } // namespace
@@ -301,11 +408,20 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);
     }
-    const QFont streetFont = mapFont("narrow", 11);
+    const QFont streetFont = mapFont("narrow", 12);
     p.setFont(streetFont);
     p.setPen(QColor(kBlack));
+    Occupied taken;
+    for (const Lettering& l : drawing.letters)
+        taken.take(letteringBox(l));
+    // Wider streets first: they are the ones a reader looks for.
+    std::vector<const krum::TStreetRec*> order;
     for (const auto& s : set.streets)
-        if (s.Attr >= 10) letterStreet(p, s, streetFont);
+        if (s.Attr >= 10) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return a->Attr > b->Attr; });
+    for (const auto* s : order)
+        letterStreet(p, *s, streetFont, taken);
     for (const Lettering& l : drawing.letters) {
         p.setFont(mapFont(l.font, l.size));
         p.setPen(QColor(l.title ? kRed : kBlack));
@@ -313,8 +429,9 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         p.translate(l.at);
         p.rotate(l.angle);
         const QFontMetricsF fm(p.font());
-        p.drawText(QPointF(-fm.horizontalAdvance(l.text) / 2, (fm.ascent() - fm.descent()) / 2),
-                   l.text);
+        const QPointF at(-fm.horizontalAdvance(l.text) / 2, (fm.ascent() - fm.descent()) / 2);
+        p.drawText(at, l.text);
+        p.drawText(at, l.text);
         p.restore();
     }
     p.end();

@@ -35,6 +35,8 @@ struct Drawing {
 };
 
 Error readDrawing(const QString& dir, Drawing& drawing);
+// The source text of a drawing, as readDrawing reads it.
+QByteArray drawingSource(const Drawing& drawing);
 
 // Needs a QGuiApplication; the fonts are the ones loadFonts() registered.
 Error loadFonts();

@@ -137,9 +137,8 @@ struct HitTestPoints {
 
 // In the cell with the most streets: the point whose street comes latest in the cell's list
 // (so the test draws the most streets before it finds one), and a point off every street.
-const HitTestPoints& hitTestPoints() {
-    static const HitTestPoints points = [] {
-        Window& w = shipped();
+HitTestPoints findHitTestPoints(Window& w) {
+    {
         HitTestPoints p;
         for (int c = 1; c <= krum::kGridCells; ++c)
             if (w.db->StreetGrid[c].Count > p.cellStreets) {
@@ -168,32 +167,42 @@ const HitTestPoints& hitTestPoints() {
             }
         w.form->ListBox1Clear(nullptr);
         return p;
-    }();
+    }
+}
+
+const HitTestPoints& hitTestPoints() {
+    static const HitTestPoints points = findHitTestPoints(shipped());
     return points;
 }
 
-void stroiAt(benchmark::State& state, QPoint at) {
-    Window& w = shipped();
+void stroiAt(benchmark::State& state, Window& w, const HitTestPoints& p, QPoint at) {
     w.applyScale(3);
     for (auto _ : state)
         w.form->Stroi(std::int16_t(at.x()), std::int16_t(at.y()), nullptr);
     w.form->ListBox1Clear(nullptr);
-    const HitTestPoints& p = hitTestPoints();
     state.counters["cell"] = p.cell;
     state.counters["streets"] = p.cellStreets;
 }
 
 void BM_Stroi_Hit(benchmark::State& state) {
     const HitTestPoints& p = hitTestPoints();
-    stroiAt(state, p.hit);
+    stroiAt(state, shipped(), p, p.hit);
     state.counters["found_at"] = p.hitIndex;
 }
 BENCHMARK(BM_Stroi_Hit)->Unit(benchmark::kMicrosecond);
 
 void BM_Stroi_Miss(benchmark::State& state) {
-    stroiAt(state, hitTestPoints().miss);
+    const HitTestPoints& p = hitTestPoints();
+    stroiAt(state, shipped(), p, p.miss);
 }
 BENCHMARK(BM_Stroi_Miss)->Unit(benchmark::kMicrosecond);
+
+// The same miss in the fullest cell of the city grown to 500 streets (a cell lists at most 70).
+void BM_Stroi_Miss_Full(benchmark::State& state) {
+    static const HitTestPoints p = findHitTestPoints(full());
+    stroiAt(state, full(), p, p.miss);
+}
+BENCHMARK(BM_Stroi_Miss_Full)->Unit(benchmark::kMicrosecond);
 
 // --- Zoom, scrolling, repainting -------------------------------------------------------------
 

@@ -24,6 +24,19 @@ constexpr int kHitPenWidth = 12;
 constexpr QRgb kGreenArea = 0xff008400;       // (0, 132, 0)
 constexpr QRgb kResidentialArea = 0xff008484; // (0, 132, 132)
 
+// Whether drawing the street with the hit-test pen can change the pixel at p at all. One that
+// cannot leaves it unchanged whatever the map holds, and drawing it twice would leave the map as
+// it was, so the test passes over it without drawing.
+bool mayCover(const krum::TStreetRec& street, QPoint p) {
+    const int n = krum::polylineLength(street);
+    for (int k = 2; k <= n; ++k) {
+        const krum::TMapPoint a = street.Points[k - 2], b = street.Points[k - 1];
+        if (krum::platform::segmentReach({a.X, a.Y}, {b.X, b.Y}, kHitPenWidth).contains(p))
+            return true;
+    }
+    return false;
+}
+
 QString decodeName(const auto& shortString) {
     return QString::fromStdU16String(krum::decodeCp1251(shortString.view()));
 }
@@ -86,6 +99,7 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     for (int i = 1; i <= count; ++i) {
         const krum::TGridCell& cell = db_.StreetGrid[state_.HitCell];
         const int s = cell.Items[i - 1];
+        if (!mayCover(db_.Streets[s], QPoint(X, Y))) continue;
         drawStreet(s, Segments::Backwards);
         const QRgb c1 = mapCanvas_->pixel(X, Y);
         drawStreet(s, Segments::Backwards); // XOR again: the picture is as it was

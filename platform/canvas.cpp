@@ -56,11 +56,15 @@ void xorSegment(QImage& image, QPoint from, QPoint to, const QPen& pen, const QR
 
 } // namespace
 
+QRect segmentReach(QPoint from, QPoint to, int penWidth) {
+    const int reach = penWidth / 2 + 1;
+    return QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach);
+}
+
 void Canvas::lineTo(int x, int y) {
     const QPoint from = std::exchange(m_pos, QPoint(x, y));
     if (!m_image) return;
-    const int reach = m_penWidth / 2 + 1;
-    const QRect box = QRect(from, m_pos).normalized().adjusted(-reach, -reach, reach, reach);
+    const QRect box = segmentReach(from, m_pos, m_penWidth);
     const QPen pen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     if (m_penMode == PenMode::Xor) {
         const QRect inside = box & m_image->rect();

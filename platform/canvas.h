@@ -81,6 +81,10 @@ class Canvas {
     QPoint m_pos;
 };
 
+// The part of a picture that a segment drawn with a pen of this width may change: the box of
+// its ends, widened by the pen's reach. No pixel outside it changes.
+QRect segmentReach(QPoint from, QPoint to, int penWidth);
+
 // The nearest-neighbour source offset of target offset t when sourceExtent pixels are stretched
 // over targetExtent pixels: floor((t + 0.5) * sourceExtent / targetExtent).
 int stretchSource(int t, int sourceExtent, int targetExtent);

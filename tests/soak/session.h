@@ -1,0 +1,414 @@
+#pragma once
+// A session of user actions on the real main window in-process: start-up on the shipped city,
+// actions of every kind, the invariants after each, the shutdown through the exit button.
+//
+// Modal windows (the splash, the notice, the magnifier, the reference texts, the about window)
+// are closed as soon as they are up, and counted. The window's own timers are stopped: their
+// ticks are actions of the session, so that a seed replays exactly.
+
+#include "Ab_55.h"
+#include "cp1251.h"
+#include "errorbox.h"
+#include "listbox.h"
+#include "memo.h"
+#include "picturecontrol.h"
+#include "printer.h"
+#include "scrollbox.h"
+#include "sd_55.h"
+#include "startup.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace soak {
+
+// Takes every page and keeps nothing of it.
+class NullPrinter : public krum::platform::Printer {
+  public:
+    int pages = 0;
+    bool chooseDefaultPrinter() override {
+        return m_printing ? fail("Printing in progress") : succeed();
+    }
+    bool setPortrait() override { return succeed(); }
+    void setFontFace(const QString&) override {}
+    bool beginJob() override {
+        m_printing = true;
+        return succeed();
+    }
+    bool isPrinting() const override { return m_printing; }
+    void drawText(const QPoint&, const QString&) override {}
+    void copyImage(const QRect&, const QImage&, const QRect&) override {}
+    bool endJob() override {
+        m_printing = false;
+        ++pages;
+        return succeed();
+    }
+
+  private:
+    bool m_printing = false;
+};
+
+inline QString decoded(std::string_view bytes) {
+    return QString::fromStdU16String(krum::decodeCp1251(bytes));
+}
+
+// Bit for bit equal outside r (r may reach past the pictures; empty: everywhere). Faster than
+// QImage's own comparison, which goes pixel by pixel.
+inline bool sameOutside(const QImage& a, const QImage& b, const QRect& r) {
+    const QRect inside = r & a.rect();
+    const int w = a.width();
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (inside.isEmpty() || y < inside.top() || y > inside.bottom()) {
+            if (std::memcmp(pa, pb, sizeof(QRgb) * w) != 0) return false;
+            continue;
+        }
+        if (std::memcmp(pa, pb, sizeof(QRgb) * inside.left()) != 0) return false;
+        const int right = inside.right() + 1;
+        if (std::memcmp(pa + right, pb + right, sizeof(QRgb) * (w - right)) != 0) return false;
+    }
+    return true;
+}
+
+// Hashes of whole records, sorted: the same set of records in any order gives the same list.
+template <class Table> std::vector<std::uint64_t> recordSet(const Table& table, int count) {
+    std::vector<std::uint64_t> set;
+    for (int k = 1; k <= count; ++k) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&table[k]);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::size_t i = 0; i < sizeof table[k]; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+        set.push_back(h);
+    }
+    std::sort(set.begin(), set.end());
+    return set;
+}
+
+struct Scale {
+    double factor;
+    QSize size;
+    const char* label;
+};
+inline constexpr Scale kScales[] = {{0.25, {489, 497}, "1 км"},
+                                    {0.5, {978, 995}, "500 м"},
+                                    {0.75, {1467, 1493}, "200 м"},
+                                    {1.0, {1957, 1991}, "125 м"}};
+
+// Letters a user may type: Windows-1251 ones, and some that have no byte there.
+inline const QStringList& typedCharacters() {
+    static const QStringList chars = [] {
+        QStringList c;
+        for (char16_t u = 0x410; u <= 0x44F; u += 3)
+            c << QString(QChar(u));
+        for (const char* s : {"Ё", "ё", "a", "Z", "1", " ", "-", ".", "'"})
+            c << QString::fromUtf8(s);
+        // Outside the code page.
+        for (const char* s : {"ß", "Ω", "中", "😀", "Ӂ", "ő", "\xEF\xBF\xBD"})
+            c << QString::fromUtf8(s);
+        return c;
+    }();
+    return chars;
+}
+
+class Session {
+  public:
+    // What went wrong after the last action, empty when nothing did.
+    QString fault;
+    int modalsClosed = 0;
+    QStringList errorBoxes;
+    // How often a check found the outline or the marker drawn, and the pages printed.
+    int outlinesSeen = 0;
+    int markersSeen = 0;
+    int pagesPrinted() const { return m_printer.pages; }
+
+    Session() {
+        krum::platform::setPrinter(&m_printer);
+        krum::platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
+            errorBoxes << caption + ": " + text;
+        });
+        QObject::connect(&m_closer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++modalsClosed;
+                dialog->accept();
+            }
+        });
+        m_closer.start(0);
+    }
+    ~Session() {
+        krum::platform::setErrorBoxHook({});
+        krum::platform::setPrinter(nullptr);
+    }
+
+    // Start-up on the shipped city; false with fault set when it fails.
+    bool start() {
+        krum::StartupEnvironment env;
+        env.exeDir = std::string(KRUM_BUILD_DIR) + "/";
+        env.reportFailure = [this](const QString& text) {
+            fault = QStringLiteral("start-up: ") + text;
+        };
+        m_startup = std::make_unique<krum::Startup>(env);
+        if (!m_startup->prepare()) return false;
+        m_form = m_startup->mainWindow();
+        m_db = m_startup->database();
+        // An earlier run's shutdown left the application quitting on the last window closed;
+        // the exit action of a session closes and reopens the window outside the event loop.
+        QObject::disconnect(qApp, &QGuiApplication::lastWindowClosed, qApp, nullptr);
+        for (QTimer* t : {m_form->Timer1, m_form->Timer2, m_form->Timer3})
+            t->stop();
+        m_form->showMaximized();
+        QCoreApplication::processEvents();
+        m_pristine =
+            QImage(QStringLiteral(":/pictures/map.bmp")).convertToFormat(QImage::Format_RGB32);
+        m_offices = recordSet(m_db->Offices, m_db->OfficeCount());
+        m_firms = recordSet(m_db->Firms, m_db->FirmCount());
+        m_streetsBefore = streetBytes();
+        m_modalsBefore = modalsClosed; // the splash and the notice
+        check(0);
+        return fault.isEmpty();
+    }
+
+    // The exit button inside the event loop, then the shutdown; the exit code.
+    int shutdown() {
+        QTimer::singleShot(0, m_form, [this] { m_form->Button4->click(); });
+        const int code = m_startup->exec();
+        // The last window closed also posted a quit, which would end the next event loop at
+        // once (a later session's splash) if it were still waiting.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        m_form = nullptr;
+        m_startup.reset();
+        return code;
+    }
+
+    TSDIAppForm& form() { return *m_form; }
+    const krum::MapDatabase& db() const { return *m_db; }
+    const QImage& pristine() const { return m_pristine; }
+    bool streetsUnchanged() const { return streetBytes() == m_streetsBefore; }
+
+    // --- Actions --------------------------------------------------------------------------
+    // A press at a display point of Image1.
+    void press(Qt::MouseButton button, QPoint at) {
+        const int before = modalsClosed;
+        QTest::mouseClick(m_form->Image1, button, Qt::NoModifier, at);
+        m_expectedModals = button == Qt::RightButton ? 1 : 0;
+        m_modalsBefore = before;
+    }
+    void click(QPushButton* b) {
+        const int before = modalsClosed;
+        const bool opens = b == m_form->Button1 || b == m_form->Button2 || b == m_form->Button5;
+        b->click();
+        m_expectedModals = opens ? 1 : 0;
+        m_modalsBefore = before;
+        if (b == m_form->Button4) m_form->showMaximized(); // the window comes back for more
+    }
+    // A click on item i, brought into view first, as a user scrolls the list to it.
+    void chooseItem(krum::platform::ListBox* list, int i) {
+        QListWidgetItem* item = list->item(i);
+        if (!item) return;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+    }
+    void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w, k, mods);
+    }
+    // One key that types text (also a character outside the code page, or a pair of halves).
+    void typeText(QWidget* w, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+    void tick(int timer) {
+        if (timer == 1)
+            m_form->Timer1Timer(m_form->Timer1);
+        else if (timer == 2)
+            m_form->Timer2Timer(m_form->Timer2);
+        else
+            m_form->Timer3Timer(m_form->Timer3);
+    }
+    void scrollTo(Qt::Orientation o, int fraction1000) {
+        QScrollBar* bar = o == Qt::Horizontal ? m_form->ScrollBox1->horizontalScrollBar()
+                                              : m_form->ScrollBox1->verticalScrollBar();
+        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * fraction1000 / 1000);
+    }
+    void resizeWindow(QSize size) {
+        if (size.isEmpty()) {
+            m_form->showMaximized();
+        } else {
+            m_form->showNormal();
+            m_form->resize(size);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // The part of Image1 in view, in display coordinates.
+    QRect visibleMap() const {
+        const QRect view(
+            QPoint(m_form->ScrollBox1->horzPosition(), m_form->ScrollBox1->vertPosition()),
+            m_form->ScrollBox1->visibleSize());
+        return view & QRect(QPoint(0, 0), m_form->Image1->size());
+    }
+
+    // --- Invariants -----------------------------------------------------------------------
+    // After every action; sets fault and returns false at the first broken one.
+    bool check(int actionsDone) {
+        QCoreApplication::processEvents();
+        const auto broken = [this](const QString& what) {
+            fault = what;
+            return false;
+        };
+        TSDIAppForm& f = *m_form;
+        const krum::SharedState& s = f.state();
+        int shown = 0;
+        for (QWidget* w : {static_cast<QWidget*>(f.GroupBox2), static_cast<QWidget*>(f.ListBox1),
+                           static_cast<QWidget*>(f.ListBox2), static_cast<QWidget*>(f.ListBox3)})
+            shown += w->isVisibleTo(&f);
+        if (shown > 1)
+            return broken(QStringLiteral("%1 of GroupBox2, ListBox1-3 visible").arg(shown));
+        const Scale* scale = std::find_if(std::begin(kScales), std::end(kScales),
+                                          [&](const Scale& sc) { return sc.factor == s.MapScale; });
+        if (scale == std::end(kScales))
+            return broken(QStringLiteral("MapScale %1").arg(s.MapScale));
+        if (actionsDone > 0 || s.MapScale != 1.0) {
+            if (f.Image1->size() != scale->size)
+                return broken(QStringLiteral("Image1 %1 x %2 at MapScale %3")
+                                  .arg(f.Image1->width())
+                                  .arg(f.Image1->height())
+                                  .arg(s.MapScale));
+            if (f.Label4->text() != QString::fromUtf8(scale->label))
+                return broken(QStringLiteral("Label4 \"%1\" at MapScale %2")
+                                  .arg(f.Label4->text())
+                                  .arg(s.MapScale));
+        }
+        // Highlights are drawn at 125 m only, and every scale change stops them.
+        if (s.MapScale != 1.0 && (s.StreetBlink || s.StreetShown || s.MarkBlink || s.MarkShown))
+            return broken(QStringLiteral("a highlight blinks at MapScale %1").arg(s.MapScale));
+        if (QApplication::activeModalWidget())
+            return broken(QStringLiteral("a modal window is still up: ") +
+                          QApplication::activeModalWidget()->objectName());
+        if (modalsClosed - m_modalsBefore != m_expectedModals)
+            return broken(QStringLiteral("%1 modal windows shown, expected %2")
+                              .arg(modalsClosed - m_modalsBefore)
+                              .arg(m_expectedModals));
+        m_expectedModals = 0;
+        m_modalsBefore = modalsClosed;
+        if (!errorBoxes.isEmpty())
+            return broken(QStringLiteral("error box: ") + errorBoxes.join("; "));
+        if (int(s.StreetMode) + int(s.FirmMode) + int(s.OfficeMode) > 1)
+            return broken(QStringLiteral("more than one directory mode"));
+        if (s.SelStreet < 0 || s.SelStreet > m_db->StreetCount())
+            return broken(QStringLiteral("SelStreet %1").arg(s.SelStreet));
+        if (s.SelOrg < 0 || s.SelOrg > krum::kFirmCapacity)
+            return broken(QStringLiteral("SelOrg %1").arg(s.SelOrg));
+        if (!checkMap()) return false;
+        if (!checkList()) return false;
+        if (recordSet(m_db->Offices, m_db->OfficeCount()) != m_offices)
+            return broken(QStringLiteral("the set of administrative records changed"));
+        if (recordSet(m_db->Firms, m_db->FirmCount()) != m_firms)
+            return broken(QStringLiteral("the set of commercial records changed"));
+        return true;
+    }
+
+  private:
+    bool checkMap() {
+        const krum::SharedState& s = m_form->state();
+        const QImage& map = m_form->mapPicture();
+        if (s.StreetShown && s.MarkShown) {
+            fault = QStringLiteral("outline and marker shown at once");
+            return false;
+        }
+        if (!s.StreetShown && !s.MarkShown) {
+            if (sameOutside(map, m_pristine, QRect())) return true;
+            fault = QStringLiteral(
+                "no highlight is drawn, but the map differs from the pristine picture");
+            return false;
+        }
+        outlinesSeen += s.StreetShown;
+        markersSeen += s.MarkShown;
+        // A highlight changes only the pixels around it.
+        QRect around;
+        if (s.StreetShown && s.SelStreet != 0) {
+            const krum::TStreetRec& st = m_db->Streets[s.SelStreet];
+            const int n = krum::polylineLength(st);
+            for (int k = 0; k < n; ++k)
+                around |= QRect(st.Points[k].X, st.Points[k].Y, 1, 1);
+            around.adjust(-3, -3, 3, 3);
+        } else if (s.MarkShown && s.SelOrg != 0) {
+            const std::int32_t x = s.FirmMode ? m_db->Firms[s.SelOrg].X : m_db->Offices[s.SelOrg].X;
+            const std::int32_t y = s.FirmMode ? m_db->Firms[s.SelOrg].Y : m_db->Offices[s.SelOrg].Y;
+            around = QRect(std::int16_t(x) - 10, std::int16_t(y) - 10, 20, 20);
+        }
+        if (sameOutside(map, m_pristine, around)) return true;
+        fault = QStringLiteral("the map differs from the pristine picture outside the highlight");
+        return false;
+    }
+
+    // The result list shows the records at their table positions.
+    bool checkList() {
+        TSDIAppForm& f = *m_form;
+        const krum::SharedState& s = f.state();
+        if (!f.ListBox1->isVisibleTo(&f) || f.ListBox1->count() == 0) return true;
+        const auto itemIs = [&](int i, const QString& name) {
+            if (f.ListBox1->itemText(i) == name) return true;
+            fault = QStringLiteral("ListBox1 item %1 is \"%2\", expected \"%3\"")
+                        .arg(i)
+                        .arg(f.ListBox1->itemText(i), name);
+            return false;
+        };
+        if (s.StreetMode) {
+            if (f.ListBox1->count() != m_db->StreetCount()) {
+                fault = QStringLiteral("the street list holds %1 items").arg(f.ListBox1->count());
+                return false;
+            }
+            for (int i = 0; i < f.ListBox1->count(); ++i)
+                if (!itemIs(i, decoded(m_db->Streets[i + 1].Name.view()))) return false;
+        } else if (s.FirmMode || s.OfficeMode) {
+            const int count = s.FirmMode ? m_db->FirmCount() : m_db->OfficeCount();
+            if (f.ListBox1->count() > count + 1) {
+                fault = QStringLiteral("the result list holds %1 items").arg(f.ListBox1->count());
+                return false;
+            }
+            for (int i = 1; i < f.ListBox1->count(); ++i)
+                if (!itemIs(i, s.FirmMode ? decoded(m_db->Firms[i].Name.view())
+                                          : decoded(m_db->Offices[i].Name.view())))
+                    return false;
+        }
+        return true;
+    }
+
+    QByteArray streetBytes() const {
+        QByteArray bytes;
+        for (int k = 1; k <= m_db->StreetCount(); ++k)
+            bytes.append(reinterpret_cast<const char*>(&m_db->Streets[k]),
+                         sizeof(krum::TStreetRec));
+        bytes.append(reinterpret_cast<const char*>(&m_db->StreetGrid), sizeof m_db->StreetGrid);
+        return bytes;
+    }
+
+    NullPrinter m_printer;
+    QTimer m_closer;
+    std::unique_ptr<krum::Startup> m_startup;
+    TSDIAppForm* m_form = nullptr;
+    krum::MapDatabase* m_db = nullptr;
+    QImage m_pristine;
+    std::vector<std::uint64_t> m_offices, m_firms;
+    QByteArray m_streetsBefore;
+    int m_expectedModals = 0;
+    int m_modalsBefore = 0;
+};
+
+} // namespace soak

@@ -1,0 +1,347 @@
+// The long random session: seeded random user actions on the real main window over the shipped
+// city, with the window's invariants checked after every action. A broken one names the seed
+// and the action, which replay:
+//
+//   KRUM_SOAK_SEED=<seed> KRUM_SOAK_ACTIONS=<index + 1> KRUM_SOAK_TRACE=1 test_soak randomSession
+//
+// KRUM_SOAK_ACTIONS sets the length (10 000 unless given; `make soak` runs 100 000 with a new
+// seed each time), KRUM_SOAK_TRACE=1 prints every action. eachKindOnce is the short scripted
+// session of one action of every kind, also the one run under valgrind.
+
+#include "session.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <deque>
+
+using soak::Session;
+
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 19960101;
+constexpr int kDefaultActions = 10000;
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
+    bool ok = false;
+    const std::uint64_t v = qEnvironmentVariable(name).toULongLong(&ok);
+    return ok ? v : fallback;
+}
+
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : m_engine(seed) {}
+    // Uniform enough over 0..n-1 and the same on every standard library.
+    int below(int n) { return n <= 1 ? 0 : int(m_engine() % std::uint64_t(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+  private:
+    std::mt19937_64 m_engine;
+};
+
+QString buttonName(Qt::MouseButton b) {
+    return b == Qt::LeftButton     ? QStringLiteral("left")
+           : b == Qt::MiddleButton ? QStringLiteral("middle")
+                                   : QStringLiteral("right");
+}
+
+// The seeded actions, each returning what it did.
+class RandomUser {
+  public:
+    RandomUser(Session& session, std::uint64_t seed)
+        : m_s(session), m_f(session.form()), m_r(seed) {}
+
+    QString act() {
+        const int w = m_r.below(100);
+        if (w < 30) return tick();
+        if (w < 45) return press();
+        if (w < 63) return button();
+        if (w < 78) return choose();
+        if (w < 92) return type();
+        if (w < 97) return scroll();
+        if (w < 99) return resize();
+        m_s.click(m_f.Button4);
+        return QStringLiteral("Button4, the window opened again");
+    }
+
+  private:
+    QString tick() {
+        const int w = m_r.below(10);
+        const int timer = w < 5 ? 1 : w < 9 ? 2 : 3;
+        m_s.tick(timer);
+        return QStringLiteral("tick Timer%1").arg(timer);
+    }
+
+    // Anywhere in view, or near a street's vertex or an organisation in view.
+    QString press() {
+        const int w = m_r.below(10);
+        const Qt::MouseButton b = w < 5   ? Qt::LeftButton
+                                  : w < 7 ? Qt::MiddleButton
+                                          : Qt::RightButton;
+        const QRect view = m_s.visibleMap();
+        QPoint at(view.left() + m_r.below(view.width()), view.top() + m_r.below(view.height()));
+        if (m_r.chance(50)) {
+            const double f = m_f.state().MapScale;
+            QList<QPoint> near;
+            const auto consider = [&](int x, int y) {
+                const QPoint p(int(x * f) + m_r.below(13) - 6, int(y * f) + m_r.below(13) - 6);
+                if (view.contains(p)) near << p;
+            };
+            const krum::MapDatabase& db = m_s.db();
+            for (int s = 1; s <= db.StreetCount(); ++s)
+                for (int k = 0; k < krum::polylineLength(db.Streets[s]); ++k)
+                    consider(db.Streets[s].Points[k].X, db.Streets[s].Points[k].Y);
+            for (int k = 1; k <= db.FirmCount(); ++k)
+                consider(std::int16_t(db.Firms[k].X), std::int16_t(db.Firms[k].Y));
+            for (int k = 1; k <= db.OfficeCount(); ++k)
+                consider(std::int16_t(db.Offices[k].X), std::int16_t(db.Offices[k].Y));
+            if (!near.isEmpty()) at = near[m_r.below(near.size())];
+        }
+        m_s.press(b, at);
+        return QStringLiteral("%1 press at %2, %3").arg(buttonName(b)).arg(at.x()).arg(at.y());
+    }
+
+    QString button() {
+        const QList<QPushButton*> buttons{m_f.Button1,   m_f.Button2,  m_f.Button3,  m_f.Button5,
+                                          m_f.BitBtnL,   m_f.BitBtnUp, m_f.BitBtnRi, m_f.BitBtnDown,
+                                          m_f.But_1000,  m_f.But_500,  m_f.But1_1,   m_f.But1_15,
+                                          m_f.ButStreet, m_f.ButAdm,   m_f.ButKom};
+        QPushButton* b = buttons[m_r.below(buttons.size())];
+        m_s.click(b);
+        return b->objectName();
+    }
+
+    // A directory button when no list is shown, as a user opens one.
+    QString openDirectory() {
+        QPushButton* b = QList<QPushButton*>{m_f.ButStreet, m_f.ButAdm, m_f.ButKom}[m_r.below(3)];
+        m_s.click(b);
+        return b->objectName() + QStringLiteral(" (to open a list)");
+    }
+
+    QString choose() {
+        QList<krum::platform::ListBox*> shown;
+        for (auto* l : {m_f.ListBox1, m_f.ListBox2, m_f.ListBox3})
+            if (l->isVisibleTo(&m_f) && l->count() > 0) shown << l;
+        if (shown.isEmpty()) return openDirectory();
+        krum::platform::ListBox* list = shown[m_r.below(shown.size())];
+        if (m_r.chance(70)) {
+            const int i = m_r.below(list->count());
+            m_s.chooseItem(list, i);
+            return QStringLiteral("click on %1 item %2").arg(list->objectName()).arg(i);
+        }
+        const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,       Qt::Key_Home,
+                                Qt::Key_End,  Qt::Key_PageDown, Qt::Key_PageUp};
+        if (m_r.chance(20)) {
+            const QString letter =
+                soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
+            m_s.typeText(list, letter);
+            return QStringLiteral("key \"%1\" in %2").arg(letter, list->objectName());
+        }
+        const Qt::Key k = keys[m_r.below(6)];
+        m_s.key(list, k);
+        return QStringLiteral("key %1 in %2").arg(QKeySequence(k).toString(), list->objectName());
+    }
+
+    QString type() {
+        QList<QLineEdit*> shown;
+        for (QLineEdit* e : {m_f.Edit1, m_f.Edit2})
+            if (e->isVisibleTo(&m_f)) shown << e;
+        if (shown.isEmpty()) {
+            QPushButton* b = m_r.chance(50) ? m_f.ButStreet : m_f.ButKom;
+            m_s.click(b);
+            return b->objectName() + QStringLiteral(" (to open a search box)");
+        }
+        QLineEdit* edit = shown[m_r.below(shown.size())];
+        const QString where = edit->objectName();
+        const int w = m_r.below(100);
+        if (w < 55) {
+            const QString c = soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
+            m_s.typeText(edit, c);
+            return QStringLiteral("type \"%1\" in %2").arg(c, where);
+        }
+        if (w < 70) {
+            const krum::MapDatabase& db = m_s.db();
+            QString name;
+            if (edit == m_f.Edit1 && db.StreetCount() > 0)
+                name = soak::decoded(db.Streets[1 + m_r.below(db.StreetCount())].Name.view());
+            else if (db.FirmCount() > 0)
+                name = soak::decoded(db.Firms[1 + m_r.below(db.FirmCount())].Name.view());
+            const QString prefix = name.left(1 + m_r.below(4));
+            for (const QChar c : prefix)
+                m_s.typeText(edit, QString(c));
+            return QStringLiteral("type \"%1\" in %2").arg(prefix, where);
+        }
+        if (w < 85) {
+            m_s.key(edit, Qt::Key_Backspace);
+            return QStringLiteral("Backspace in ") + where;
+        }
+        if (w < 95) {
+            m_s.key(edit, Qt::Key_A, Qt::ControlModifier);
+            m_s.key(edit, Qt::Key_Delete);
+            return QStringLiteral("select all, Delete in ") + where;
+        }
+        m_s.key(edit, Qt::Key_Home);
+        const QString c = soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
+        m_s.typeText(edit, c);
+        return QStringLiteral("Home, type \"%1\" in %2").arg(c, where);
+    }
+
+    QString scroll() {
+        const Qt::Orientation o = m_r.chance(50) ? Qt::Horizontal : Qt::Vertical;
+        const int at = m_r.below(1001);
+        m_s.scrollTo(o, at);
+        return QStringLiteral("%1 scroll bar to %2/1000")
+            .arg(o == Qt::Horizontal ? "horizontal" : "vertical")
+            .arg(at);
+    }
+
+    QString resize() {
+        if (m_r.chance(50)) {
+            m_s.resizeWindow({});
+            return QStringLiteral("maximise");
+        }
+        const QSize size(300 + m_r.below(1100), 250 + m_r.below(850));
+        m_s.resizeWindow(size);
+        return QStringLiteral("restore and resize to %1 x %2").arg(size.width()).arg(size.height());
+    }
+
+    Session& m_s;
+    TSDIAppForm& m_f;
+    Rng m_r;
+};
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+  private slots:
+    void eachKindOnce();
+    void randomSession();
+};
+
+// Start-up, one action of each kind, shutdown.
+void TestSoak::eachKindOnce() {
+    Session s;
+    QVERIFY2(s.start(), qPrintable(s.fault));
+    TSDIAppForm& f = s.form();
+    const krum::MapDatabase& db = s.db();
+    QVERIFY(db.StreetCount() > 1 && db.OfficeCount() > 0 && db.FirmCount() > 0);
+
+    // A green pixel of the map, for a press that names the area.
+    QPoint green;
+    for (int y = 0; y < krum::kMapHeight && green.isNull(); y += 7)
+        for (int x = 0; x < krum::kMapWidth; x += 7)
+            if (s.pristine().pixel(x, y) == qRgb(0, 132, 0)) {
+                green = {x, y};
+                break;
+            }
+    const krum::TMapPoint first = db.Streets[1].Points[0];
+    const QString firmLetter = soak::decoded(db.Firms[1].Name.view()).left(1);
+    const QString streetLetter = soak::decoded(db.Streets[2].Name.view()).left(1);
+
+    const QList<std::pair<const char*, std::function<void()>>> steps{
+        {"left press on a street at 1 km",
+         [&] {
+             s.press(Qt::LeftButton, {first.X / 4, first.Y / 4});
+         }},
+        {"street blink shown", [&] { s.tick(1); }},
+        {"street blink hidden", [&] { s.tick(1); }},
+        {"street blink shown again", [&] { s.tick(1); }},
+        {"right press: the magnifier",
+         [&] {
+             s.press(Qt::RightButton, {first.X, first.Y});
+         }},
+        {"middle press on a green area", [&] { s.press(Qt::MiddleButton, green); }},
+        {"history", [&] { s.click(f.Button1); }},
+        {"telephones", [&] { s.click(f.Button5); }},
+        {"about", [&] { s.click(f.Button2); }},
+        {"print", [&] { s.click(f.Button3); }},
+        {"arrow right", [&] { s.click(f.BitBtnRi); }},
+        {"arrow down", [&] { s.click(f.BitBtnDown); }},
+        {"arrow left", [&] { s.click(f.BitBtnL); }},
+        {"arrow up", [&] { s.click(f.BitBtnUp); }},
+        {"1 km", [&] { s.click(f.But_1000); }},
+        {"500 m", [&] { s.click(f.But_500); }},
+        {"200 m", [&] { s.click(f.But1_1); }},
+        {"125 m", [&] { s.click(f.But1_15); }},
+        {"street directory", [&] { s.click(f.ButStreet); }},
+        {"street search", [&] { s.typeText(f.Edit1, streetLetter); }},
+        {"street search outside the code page", [&] { s.typeText(f.Edit1, QStringLiteral("中")); }},
+        {"street search: Backspace", [&] { s.key(f.Edit1, Qt::Key_Backspace); }},
+        {"street chosen by a click", [&] { s.chooseItem(f.ListBox1, 1); }},
+        {"next street by a key", [&] { s.key(f.ListBox1, Qt::Key_Down); }},
+        {"administrative directory", [&] { s.click(f.ButAdm); }},
+        {"administrative category", [&] { s.chooseItem(f.ListBox2, 0); }},
+        {"administrative organisation", [&] { s.chooseItem(f.ListBox1, 1); }},
+        {"marker shown", [&] { s.tick(2); }},
+        {"marker hidden", [&] { s.tick(2); }},
+        {"marker shown again", [&] { s.tick(2); }},
+        {"commercial directory", [&] { s.click(f.ButKom); }},
+        {"commercial category", [&] { s.chooseItem(f.ListBox3, 0); }},
+        {"commercial organisation", [&] { s.chooseItem(f.ListBox1, 1); }},
+        {"name search", [&] { s.typeText(f.Edit2, firmLetter); }},
+        {"name search outside the code page", [&] { s.typeText(f.Edit2, QStringLiteral("😀")); }},
+        {"name search cleared",
+         [&] {
+             s.key(f.Edit2, Qt::Key_A, Qt::ControlModifier);
+             s.key(f.Edit2, Qt::Key_Delete);
+         }},
+        {"clock", [&] { s.tick(3); }},
+        {"horizontal scroll bar", [&] { s.scrollTo(Qt::Horizontal, 700); }},
+        {"vertical scroll bar", [&] { s.scrollTo(Qt::Vertical, 300); }},
+        {"restored and resized",
+         [&] {
+             s.resizeWindow({640, 480});
+         }},
+        {"maximised", [&] { s.resizeWindow({}); }},
+        {"exit and open again", [&] { s.click(f.Button4); }},
+    };
+    int i = 0;
+    for (const auto& [what, act] : steps) {
+        act();
+        QVERIFY2(s.check(++i), qPrintable(QStringLiteral("after \"%1\": %2").arg(what, s.fault)));
+    }
+    QVERIFY(s.streetsUnchanged());
+    QCOMPARE(s.shutdown(), 0);
+}
+
+void TestSoak::randomSession() {
+    const std::uint64_t seed = envNumber("KRUM_SOAK_SEED", kDefaultSeed);
+    const int actions = int(envNumber("KRUM_SOAK_ACTIONS", kDefaultActions));
+    const bool trace = qEnvironmentVariableIntValue("KRUM_SOAK_TRACE") != 0;
+    qInfo("seed %llu, %d actions", static_cast<unsigned long long>(seed), actions);
+
+    Session s;
+    QVERIFY2(s.start(), qPrintable(s.fault));
+    RandomUser user(s, seed);
+    std::deque<QString> recent; // the last actions, for the report
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < actions; ++i) {
+        const QString what = user.act();
+        if (trace) std::fprintf(stderr, "%d: %s\n", i, qPrintable(what)); // no limit on lines
+        recent.push_back(QStringLiteral("  %1: %2").arg(i).arg(what));
+        if (recent.size() > 20) recent.pop_front();
+        if (!s.check(i + 1)) {
+            QStringList last(recent.begin(), recent.end());
+            QFAIL(qPrintable(QStringLiteral("seed %1, action %2 (%3): %4\nlast actions:\n%5\n"
+                                            "replay: KRUM_SOAK_SEED=%1 KRUM_SOAK_ACTIONS=%6 "
+                                            "KRUM_SOAK_TRACE=1 test_soak randomSession")
+                                 .arg(seed)
+                                 .arg(i)
+                                 .arg(what, s.fault, last.join('\n'))
+                                 .arg(i + 1)));
+        }
+        if ((i + 1) % 10000 == 0 && i + 1 < actions)
+            qInfo("%d actions, %.1f s", i + 1, clock.elapsed() / 1000.0);
+    }
+    QVERIFY2(s.streetsUnchanged(), "the street table or the grid changed");
+    qInfo("%d actions in %.1f s; %d modal windows closed, %d pages printed; outline drawn after "
+          "%d actions, marker after %d",
+          actions, clock.elapsed() / 1000.0, s.modalsClosed, s.pagesPrinted(), s.outlinesSeen,
+          s.markersSeen);
+    QCOMPARE(s.shutdown(), 0);
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"

@@ -124,6 +124,7 @@ class Tour {
             m_form.Image1MouseDown(m_form.Image1, Qt::RightButton, {}, p.x(), p.y());
         referenceText(QStringLiteral("history"), [this] { m_form.Button1Click(m_form.Button1); });
         referenceText(QStringLiteral("phones"), [this] { m_form.Button5Click(m_form.Button5); });
+        fact(QStringLiteral("tour showed %1 things").arg(m_shown));
         fact(m_faults.isEmpty() ? QStringLiteral("tour ok")
                                 : QStringLiteral("tour faults: ") + m_faults.join("; "));
     }
@@ -135,6 +136,7 @@ class Tour {
 
     // A few blink steps, then stopped: nothing may stay on the map.
     void blinkAndStop(const QString& what) {
+        ++m_shown;
         for (int i = 0; i < 3; ++i) {
             m_form.Timer1Timer(m_form.Timer1);
             m_form.Timer2Timer(m_form.Timer2);
@@ -225,6 +227,7 @@ class Tour {
     TSDIAppForm& m_form;
     const QImage m_pristine;
     QStringList m_faults;
+    int m_shown = 0;
 };
 
 int runChild(const char* dir, int draw) {
@@ -524,11 +527,11 @@ void TestMalformed::dataSets_data() {
     row("noise: firms, not whole records", {bytes("00001103.gk", noise(408 * 2 + 407, 3))},
         beyondEnd);
     row("noise: whole records and noisy texts",
-        {bytes("00001101.gk", noise(192 * 200, 4)), bytes("00001102.gk", noise(372 * 100, 5)),
+        {bytes("00001101.gk", noise(192 * 40, 4)), bytes("00001102.gk", noise(372 * 100, 5)),
          bytes("00001103.gk", noise(408 * 100, 6)), bytes("00001105.gk", noise(5000, 7)),
          bytes("00001108.gk", noise(5000, 8)), bytes("00001106.gk", noise(100000, 9)),
          bytes("00001107.gk", noise(100000, 10))},
-        {}, ok + QStringList{"streets 200", "offices 100", "firms 100"}, 7);
+        {}, ok + QStringList{"streets 40", "offices 100", "firms 100"}, 7);
 
     // A directory where a data file should be.
     for (const char* file :

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package bench latency
+.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency
 
 all: build
 
@@ -91,3 +91,16 @@ LATENCY_RUNS ?= 10
 
 latency: deps build
 	bench/latency.sh $(BUILD)/krum $(BUILD)/bench/krumfloor $(LATENCY_RUNS) $(BUILD)/bench/latency.txt
+
+# The long random session on the main window: SOAK_ACTIONS actions from SOAK_SEED (a new seed
+# each run unless given). A failure prints the seed and the action index, and how to replay it.
+SOAK_ACTIONS ?= 100000
+SOAK_SEED ?= $(shell date +%s)
+
+soak: deps build
+	KRUM_SOAK_SEED=$(SOAK_SEED) KRUM_SOAK_ACTIONS=$(SOAK_ACTIONS) QT_QPA_PLATFORM=offscreen \
+	  XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime $(BUILD)/tests/soak/test_soak randomSession
+
+# Only the valgrind memcheck tests (they also run in `make test`).
+memcheck: deps build
+	ctest --test-dir $(BUILD) -L memcheck --output-on-failure -j $(JOBS)

@@ -634,15 +634,20 @@ Outcome TestMalformed::runStartup(const QString& program, const QString& dir, in
         env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's; the child makes do without
         child.setProcessEnvironment(env);
     }
-    child.start(program, {QStringLiteral("--start"), dir, QString::number(draw)});
+    // KRUM_MALFORMED_WRAPPER runs each child under a tool (valgrind), with more time.
+    QStringList command =
+        qEnvironmentVariable("KRUM_MALFORMED_WRAPPER").split(' ', Qt::SkipEmptyParts);
+    const int timeoutMs = command.isEmpty() ? kRowTimeoutMs : 10 * kRowTimeoutMs;
+    command << program << QStringLiteral("--start") << dir << QString::number(draw);
+    child.start(command.takeFirst(), command);
     if (!child.waitForStarted()) {
         out.error = QStringLiteral("did not start: ") + child.errorString();
         return out;
     }
-    if (!child.waitForFinished(kRowTimeoutMs)) {
+    if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished();
-        out.error = QStringLiteral("no end after %1 s").arg(kRowTimeoutMs / 1000);
+        out.error = QStringLiteral("no end after %1 s").arg(timeoutMs / 1000);
     } else {
         out.finished = true;
     }

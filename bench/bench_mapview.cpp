@@ -204,6 +204,23 @@ void BM_Stroi_Miss_Full(benchmark::State& state) {
 }
 BENCHMARK(BM_Stroi_Miss_Full)->Unit(benchmark::kMicrosecond);
 
+// A left press on the street found above, made at 1 km: the switch to 125 m centred on the
+// point, the directory controls closed, the colour read and the hit test.
+void BM_Image1MouseDown_Left(benchmark::State& state) {
+    Window& w = shipped();
+    const HitTestPoints& p = hitTestPoints();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.applyScale(0);
+        state.ResumeTiming();
+        w.form->Image1MouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, p.hit.x() / 4,
+                                p.hit.y() / 4);
+    }
+    w.form->ListBox1Clear(nullptr);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_Image1MouseDown_Left)->Unit(benchmark::kMicrosecond);
+
 // --- Zoom, scrolling, repainting -------------------------------------------------------------
 
 // The handler of the scale range(0), coming from the next larger scale (1 km from 125 m).
@@ -270,6 +287,15 @@ void BM_FirstRepaintAtScale(benchmark::State& state) {
 BENCHMARK(BM_FirstRepaintAtScale)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // --- Directories, over tables filled to their capacities -------------------------------------
+
+// The street list filled with every street.
+void BM_ButStreetClick(benchmark::State& state) {
+    Window& w = full();
+    for (auto _ : state)
+        w.form->ButStreetClick(nullptr);
+    state.counters["streets"] = w.db->StreetCount();
+}
+BENCHMARK(BM_ButStreetClick)->Unit(benchmark::kMicrosecond);
 
 // Edit1Change with the first range(0) letters of the last street's name in the box.
 void BM_Edit1Change(benchmark::State& state) {

@@ -33,18 +33,15 @@ std::vector<QRgb> mapPalette() {
         {kBlack, kWater},  {kRed, kLand},          {kStreet, kResidential}, {kStreet, kLand},
         {kStreet, kGreen}, {kStreet, kWater},      {kLand, kResidential},   {kLand, kGreen},
         {kLand, kWater},   {kResidential, kGreen}, {kResidential, kWater},  {kGreen, kWater},
-        {kRed, kBlack},    {kRed, kStreet},
+
     };
     std::vector<QRgb> table = flat;
     std::set<QRgb> seen(flat.begin(), flat.end());
-    // Finer and finer blends, round by round, until the table is full. Dark
-    // blends of lettering are left out: a pixel mostly covered by a letter
-    // prints black, as the letters of a printed plan do.
+    // Finer and finer blends, round by round, until the table is full.
     for (int steps = 2; table.size() < 256; steps *= 2) {
         for (const auto& [a, b] : pairs) {
             for (int i = 1; i < steps && table.size() < 256; i += 2) {
                 const double t = static_cast<double>(i) / steps;
-                if (a == kBlack && t < 0.45) continue;
                 const QRgb c = blend(a, b, t);
                 if (seen.insert(c).second) table.push_back(c);
             }

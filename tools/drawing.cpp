@@ -4,10 +4,12 @@
 #include "textcodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QTransform>
 #include <QtMath>
 
@@ -39,9 +41,11 @@ bool toPoint(const QString& token, QPoint& p) {
 
 Error readDrawing(const QString& dir, Drawing& drawing) {
     const QString path = QDir(dir).filePath(kDrawingSource);
+    drawing = {};
+    if (!QFile::exists(path))
+        return std::nullopt; // sources from a dump: the map shows the streets alone
     QByteArray bytes;
     if (auto e = readFile(path, bytes)) return e;
-    drawing = {};
     const QStringList lines = QString::fromUtf8(bytes).split('\n');
     try {
         for (int i = 0; i < lines.size(); ++i) {
@@ -223,6 +227,18 @@ QPolygonF polylineOf(const krum::TStreetRec& s) {
     return line;
 }
 
+// A band along a line as one outline: stroked line by line, the joints of an
+// antialiased polyline let a trace of what lies under show through.
+QPainterPath bandOf(const QPolygonF& line, double width) {
+    QPainterPath centre;
+    centre.addPolygon(line);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(centre).simplified();
+}
+
 void paintShape(QPainter& p, const Shape& s) {
     const auto fill = [&](QRgb c) {
         p.setPen(Qt::NoPen);
@@ -241,9 +257,7 @@ void paintShape(QPainter& p, const Shape& s) {
     case Shape::Paved:
         return fill(kStreet);
     case Shape::River:
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(kWater), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(s.points);
+        p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;
     case Shape::Rail: {
         // A black line with cross ties, as printed plans draw a railway.
@@ -255,10 +269,10 @@ void paintShape(QPainter& p, const Shape& s) {
         for (int i = 1; i < s.points.size(); ++i) {
             const QLineF seg(s.points[i - 1], s.points[i]);
             const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
-            for (double d = carry; d < seg.length(); d += 16) {
+            for (double d = carry; d < seg.length(); d += 12) {
                 const QPointF c = seg.pointAt(d / seg.length());
                 p.drawLine(c - n * 4, c + n * 4);
-                carry = d + 16 - seg.length();
+                carry = d + 12 - seg.length();
             }
         }
         return;
@@ -355,10 +369,10 @@ void paintGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QFontMetri
 void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font, Occupied& taken) {
     QPolygonF line = polylineOf(s);
     if (line.size() < 2) return;
-    // Text reads left to right, or upwards on a street that runs straight down.
+    // Text reads left to right, and upwards on a street that runs up and down.
     const QPointF d = line.last() - line.first();
-    if (d.x() < -0.5 * std::abs(d.y()) || (std::abs(d.x()) <= 0.5 * std::abs(d.y()) && d.y() > 0))
-        std::reverse(line.begin(), line.end());
+    const double heading = qRadiansToDegrees(std::atan2(d.y(), d.x()));
+    if (heading > 85 || heading <= -95) std::reverse(line.begin(), line.end());
     const QFontMetricsF fm(font);
     const QString label = streetLabel(s.Name.str());
     const double width = fm.horizontalAdvance(label);
@@ -366,7 +380,7 @@ void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font, Occ
     if (width + 12 > length) return;
     // Long streets carry their name more than once; each copy takes the
     // first free place near its share of the street.
-    const int copies = std::max(1, static_cast<int>(length / (width + 260)));
+    const int copies = std::max(1, static_cast<int>(length / (width + 200)));
     for (int i = 0; i < copies; ++i) {
         const double centre = length * (2 * i + 1) / (2 * copies);
         const double room = length / (2 * copies) - width / 2 - 4;
@@ -404,9 +418,7 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     for (const auto& s : set.streets) {
         const QPolygonF line = polylineOf(s);
         if (line.size() < 2 || s.Attr == 0) continue;
-        p.setPen(QPen(QColor(kStreet), s.Attr, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
+        p.fillPath(bandOf(line, s.Attr), QColor(kStreet));
     }
     const QFont streetFont = mapFont("narrow", 12);
     p.setFont(streetFont);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace citygen {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr double kW = 1957, kH = 1991;
 constexpr double kRiverWidth = 52;
 constexpr double kEmbankment = 40; // centre of the embankment streets from the river's
-constexpr double kMargin = 26;     // lattice corners keep this far from a district's edge
+constexpr double kMargin = 23;     // lattice corners keep this far from a district's edge
 
 // The districts: where their grids are centred and how they run.
 struct DistrictSpec {
@@ -40,7 +41,7 @@ const std::vector<DistrictSpec>& districts() {
         {"КИРПИЧНЫЙ", {430, 840}, -22, 65, 47, 1, 16, 0, 0.06},
         {"ВОКЗАЛЬНЫЙ", {660, 620}, 3, 67, 47, 1, 16, 0, 0.05},
         {"СЕВЕРНЫЙ", {800, 320}, -2, 68, 49, 0, 16, 0, 0.05},
-        {"НОВОСТРОЙКИ", {1240, 350}, 12, 99, 76, 0, 18, 0, 0.0},
+        {"НОВОСТРОЙКИ", {1240, 350}, 8, 84, 60, 0, 18, 0, 0.0},
         {"СЛОБОДА", {1560, 860}, 24, 63, 45, 2, 16, 0, 0.05},
         {"ПОДГОРЬЕ", {1520, 1160}, 34, 63, 45, 2, 16, 0, 0.06},
         {nullptr, {1130, 620}, -4, 65, 47, 1, 16, 0, 0.05},
@@ -298,7 +299,7 @@ void Builder::water() {
     outlinePath_ = pathOf(outline_);
     riverKeepOut_ = strokeOf(river_, 2 * kEmbankment);
     streamKeepOut_ = strokeOf(stream_, 80);
-    railKeepOut_ = strokeOf(rail_, 60);
+    railKeepOut_ = strokeOf(rail_, 50);
 }
 
 void Builder::regions() {
@@ -403,13 +404,16 @@ void Builder::highways() {
 void Builder::mainRoadPaths() {
     for (const Road& r : plan_.roads)
         mainLines_.push_back(r.line);
-    // A street along the railway in front of the station.
-    const QPolygonF station = offsetLine(rail_, 30);
-    QPolygonF front;
-    for (QPointF p : station)
-        if (p.x() > 700 && p.x() < 1230) front << p;
-    addRoad(front, 17, Role::Railside, -1, 90);
-    mainLines_.push_back(plan_.roads.back().line);
+    // Streets along the railway: in front of the station, and behind it.
+    for (const auto& [offset, from, to] :
+         {std::tuple{30.0, 620.0, 1420.0}, std::tuple{-30.0, 420.0, 1470.0}}) {
+        QPolygonF side;
+        for (QPointF p : offsetLine(rail_, offset))
+            if (p.x() > from && p.x() < to && outlinePath_.contains(p)) side << p;
+        if (side.size() < 2) continue;
+        addRoad(decimate(side, 70), 17, Role::Railside, -1, 90);
+        mainLines_.push_back(plan_.roads.back().line);
+    }
 }
 
 // The parts a region falls into when the main streets cut it, found on a
@@ -577,9 +581,6 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
                         zs.push_back({ci + di, cj + dj, z.ni, z.nj, &z});
                         placed = true;
                     }
-        if (qEnvironmentVariableIsSet("CITYGEN_DEBUG"))
-            std::fprintf(stderr, "zone %s in district %d: %s\n", z.label, d,
-                         placed ? "placed" : "dropped");
     }
     const auto zoneInterior = [&](int i, int j) {
         for (const Zone& z : zs)
@@ -604,7 +605,7 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
     const auto extend = [&](QPointF from, QPointF towards, QPointF& end) {
         QPointF dir = towards - from;
         dir /= std::hypot(dir.x(), dir.y());
-        for (double t = 1; t < s.du * 1.5 + kMargin; t += 1) {
+        for (double t = 1; t < s.du * 3 + kMargin; t += 1) {
             const QPointF p = from + dir * t;
             if (pieces.at(p) != piece) {
                 end = p;
@@ -685,19 +686,8 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
             }
         }
     };
-    const std::size_t before = plan_.roads.size();
     runs(true);
     runs(false);
-    if (qEnvironmentVariableIsSet("CITYGEN_DEBUG")) {
-        int in = 0, eu = 0, ev = 0;
-        for (int i = 0; i < nu; ++i)
-            for (int j = 0; j < nv; ++j) {
-                in += inside(i, j);
-                eu += edge(i, j, true);
-                ev += edge(i, j, false);
-            }
-        std::fprintf(stderr, "edges u %d v %d\n", eu, ev);
-    }
 
     // Fills: zones and a few single blocks are no houses.
     for (const Zone& z : zs) {
@@ -788,7 +778,12 @@ void Builder::districtGrids() {
         }
         const double angle = qRadiansToDegrees(std::atan2(q.y() - p.y(), q.x() - p.x()));
         Rng r(77 + v);
-        const QPolygonF shape = blob(r, p, 150, 120, 0.15);
+        // Houses along the road: a village is longer than it is wide.
+        QPolygonF shape = blob(r, {0, 0}, 200, 95, 0.12);
+        QTransform along;
+        along.translate(p.x(), p.y());
+        along.rotate(angle);
+        shape = along.map(shape);
         // A village is a district of its own, laid along its road.
         specs_.push_back({nullptr, p, angle, 64, 50, 2, 13, 2, 0.08});
         plan_.areas.push_back({Fill::Residential, shape});
@@ -845,7 +840,7 @@ void Builder::lettering() {
         QString spaced;
         for (const QChar c : QString::fromUtf8(d.label))
             spaced += spaced.isEmpty() ? QString(c) : QString(" ") + c;
-        plan_.labels.push_back({17, "serif-bold", 0, d.seed, spaced});
+        plan_.labels.push_back({20, "serif-bold", 0, d.seed, spaced});
     }
     // The river's name along it, where it runs through open land and town.
     for (double x : {180.0, 860.0, 1640.0}) {

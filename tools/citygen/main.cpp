@@ -289,11 +289,6 @@ int main(int argc, char** argv) {
         die(e->toStdString()); // the texts are kept as they are
 
     const Plan plan = layOutCity(seed);
-    std::map<int, int> roles;
-    for (const Road& r : plan.roads)
-        ++roles[int(r.role)];
-    for (const auto& [role, n] : roles)
-        std::fprintf(stderr, "krumcitygen: role %d: %d roads\n", role, n);
     set.streets.clear();
     for (const Road& r : plan.roads)
         set.streets.push_back(record(r));

@@ -58,7 +58,7 @@ class Namer {
         for (int tries = 0; tries < 1000; ++tries) {
             const std::string base = masculine_[m_++ % masculine_.size()];
             std::vector<std::string> names;
-            bool free = true;
+            bool free = !masculineBases_.count(base) && !seriesBases_.count(base);
             for (int k = 1; k <= n; ++k) {
                 names.push_back(ordinal(k, Gender::Masculine) + " " + base + " переулок");
                 free = free && !used_.count(names.back());
@@ -66,6 +66,7 @@ class Namer {
             if (free) {
                 for (const auto& s : names)
                     take(s);
+                seriesBases_.insert(base);
                 return names;
             }
         }
@@ -96,6 +97,7 @@ class Namer {
     std::vector<std::string> genitive_;
     std::size_t f_ = 0, m_ = 0, g_ = 0;
     std::set<std::string> used_;
+    std::set<std::string> masculineBases_, seriesBases_; // "Садовый" of lanes, of numbered lanes
 };
 
 } // namespace
@@ -135,7 +137,8 @@ void nameRoads(Plan& plan, std::uint64_t seed) {
     fixed(byRole(Role::Highway),
           {"Гореловское", "Северное", "Старобельское", "Зареченское", "Луговское", "Белогорское"},
           "шоссе");
-    fixed(byRole(Role::Railside), {"Вокзальная"}, "улица");
+    fixed(byRole(Role::Railside), {"Вокзальная", "Железнодорожная", "Деповская", "Станционная"},
+          "улица");
     fixed(byRole(Role::Ring),
           {"Окружная", "Загородная", "Объездная", "Полевая", "Луговая", "Межевая", "Огородная",
            "Выгонная", "Граничная", "Дальняя", "Крайняя", "Хуторская", "Покосная", "Околичная",
@@ -171,7 +174,7 @@ void nameRoads(Plan& plan, std::uint64_t seed) {
                 factoryLanes = true;
             } else if (r.deadEnd && namer.rng().chance(0.6)) {
                 r.name = namer.masculine("тупик");
-            } else if (i + 2 < lanes.size() && namer.rng().chance(0.12)) {
+            } else if (i + 2 < lanes.size() && namer.rng().chance(0.05)) {
                 const int n = 2 + namer.rng().below(2);
                 const auto names = namer.series(n);
                 for (int k = 0; k < n; ++k)

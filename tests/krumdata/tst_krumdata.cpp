@@ -1,0 +1,384 @@
+// krumdata: sources become data files and data files become sources again
+// without a byte changing; broken sources and broken data sets are caught
+// with a message that names the place.
+
+#include "check.h"
+#include "dataset.h"
+#include "drawing.h"
+
+#include "cp1251.h"
+#include "datafile.h"
+#include "records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using krumdata::DataSet;
+
+namespace {
+
+krum::TStreetRec street(const char* utf8Name, std::initializer_list<QPoint> points, int attr = 16) {
+    krum::TStreetRec s;
+    s.Name.assign(*krum::utf8ToCp1251(utf8Name));
+    s.Attr = static_cast<std::uint8_t>(attr);
+    int k = 0;
+    for (QPoint p : points)
+        s.Points[k++] = {std::int16_t(p.x()), std::int16_t(p.y())};
+    return s;
+}
+
+template <class Rec> Rec organisation(const char* street, int category, QPoint at) {
+    Rec r{};
+    r.Name.assign(*krum::utf8ToCp1251("Контора"));
+    r.Street.assign(*krum::utf8ToCp1251(street));
+    r.House.assign("1");
+    r.Phone.assign("2-10-01");
+    r.Category = static_cast<decltype(r.Category)>(category);
+    r.X = at.x();
+    r.Y = at.y();
+    return r;
+}
+
+std::vector<std::string> lines(int n, const char* text = "line") {
+    return std::vector<std::string>(static_cast<std::size_t>(n), text);
+}
+
+// Three streets far apart, one organisation of each kind, full texts.
+DataSet smallSet() {
+    DataSet set;
+    set.streets = {street("Садовая улица", {{100, 100}, {300, 100}}),
+                   street("Речная улица", {{100, 700}, {300, 700}, {300, 900}}),
+                   street("8 Марта улица", {{1000, 1000}, {1200, 1100}})};
+    set.offices = {organisation<krum::TOfficeRec>("Садовая улица", 0, {200, 112})};
+    set.firms = {organisation<krum::TFirmRec>("Речная улица", 11, {312, 800})};
+    set.redStatus = lines(40);
+    set.blueStatus = lines(14);
+    set.history = lines(3);
+    set.phones = lines(2);
+    return set;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeText(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+struct Run {
+    int code;
+    QString err;
+};
+
+Run runTool(const QStringList& args) {
+    QProcess p;
+    p.start(KRUMDATA_EXE, args);
+    p.waitForFinished(120000);
+    QString err = QString::fromUtf8(p.readAllStandardError());
+    // Qt's own notes about the runtime directory are not the tool's.
+    QStringList kept;
+    for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith("QStandardPaths")) kept << line;
+    return {p.exitCode(), kept.join('\n')};
+}
+
+const QStringList kDataFiles = {"00001101.gk", "00001102.gk", "00001103.gk", "00001105.gk",
+                                "00001106.gk", "00001107.gk", "00001108.gk"};
+
+} // namespace
+
+using SetEdit = std::function<void(DataSet&)>;
+using FileEdit = std::function<void(const QString& dir)>;
+Q_DECLARE_METATYPE(SetEdit)
+Q_DECLARE_METATYPE(FileEdit)
+
+class TestKrumdata : public QObject {
+    Q_OBJECT
+  private slots:
+    void dumpThenBuildGivesTheSameFiles();
+    void buildIsTheSameEveryTime();
+    void oddBytesSurviveTheSources();
+    void brokenSource_data();
+    void brokenSource();
+    void brokenSourceStopsTheTool();
+    void brokenDataSet_data();
+    void brokenDataSet();
+    void smallSetPasses();
+};
+
+void TestKrumdata::dumpThenBuildGivesTheSameFiles() {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("src"), out = tmp.filePath("out");
+    QCOMPARE(runTool({"dump", KRUM_CITY_DIR, src}).code, 0);
+    const Run built = runTool({"build", src, out});
+    QVERIFY2(built.code == 0, qPrintable(built.err));
+    for (const QString& f : kDataFiles)
+        QVERIFY2(fileBytes(QDir(out).filePath(f)) == fileBytes(QDir(KRUM_CITY_DIR).filePath(f)),
+                 qPrintable(f));
+    // The editable sources themselves come back as they are kept.
+    for (const char* f : {"streets.txt", "offices.txt", "firms.txt", "history.txt"})
+        QVERIFY2(fileBytes(QDir(src).filePath(f)) ==
+                     fileBytes(QDir(KRUM_SOURCE_DATA_DIR).filePath(f)),
+                 f);
+}
+
+void TestKrumdata::buildIsTheSameEveryTime() {
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath("a"), b = tmp.filePath("b");
+    QCOMPARE(runTool({"build", KRUM_SOURCE_DATA_DIR, a}).code, 0);
+    QCOMPARE(runTool({"build", KRUM_SOURCE_DATA_DIR, b}).code, 0);
+    QStringList files = kDataFiles;
+    for (const QString& p : QDir(QDir(a).filePath("pictures")).entryList(QDir::Files))
+        files << "pictures/" + p;
+    QCOMPARE(files.size(), kDataFiles.size() + 14);
+    for (const QString& f : files) {
+        const QByteArray first = fileBytes(QDir(a).filePath(f));
+        QVERIFY2(!first.isEmpty() && first == fileBytes(QDir(b).filePath(f)), qPrintable(f));
+        // and the same as the build of the program itself
+        QVERIFY2(first == fileBytes(QDir(KRUM_CITY_DIR).filePath(f)), qPrintable(f));
+    }
+}
+
+// Bytes that need escapes in the sources: control characters, 0x98 (no
+// character), a bar in a street name, edge spaces, a backslash, a bare LF.
+void TestKrumdata::oddBytesSurviveTheSources() {
+    DataSet set = smallSet();
+    set.streets[0].Name.assign(std::string(" A|B\\\x98#", 7));
+    set.streets[1].Name.assign("#x ");
+    set.firms[0].Note.assign(std::string("tab\there\x01 end ", 15));
+    set.history = {"", "  indented", "bare\nLF inside", "back\\slash", ""};
+    QTemporaryDir tmp;
+    const QString first = tmp.filePath("first"), src = tmp.filePath("src"),
+                  second = tmp.filePath("second");
+    QVERIFY(!krumdata::writeDataFiles(first, set));
+    DataSet read;
+    QVERIFY(!krumdata::readDataFiles(first, read));
+    QVERIFY(!krumdata::writeSources(src, read));
+    DataSet again;
+    const auto e = krumdata::readSources(src, again);
+    QVERIFY2(!e, e ? qPrintable(*e) : "");
+    QVERIFY(!krumdata::writeDataFiles(second, again));
+    for (const QString& f : kDataFiles)
+        QVERIFY2(fileBytes(QDir(first).filePath(f)) == fileBytes(QDir(second).filePath(f)),
+                 qPrintable(f));
+}
+
+void TestKrumdata::brokenSource_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, const char* file, const char* content,
+                        const char* message) {
+        QTest::newRow(name) << QString(file) << QByteArray(content) << QString::fromUtf8(message);
+    };
+    row("two fields", "streets.txt", "# c\nСадовая улица | 16\n",
+        "streets.txt:2: expected three fields");
+    row("name too long", "streets.txt", "Очень длинное название улицы 31 | 16 | 5,5 9,9\n",
+        "streets.txt:1: field name: longer than 30 characters (31)");
+    row("attr too big", "streets.txt", "A | 300 | 5,5 9,9\n", "streets.txt:1: field attr:");
+    row("bad point", "streets.txt", "A | 16 | 5,5 9,x\n",
+        "streets.txt:1: field points: point 2 '9,x'");
+    row("21 points", "streets.txt",
+        "A | 16 | 1,1 2,2 3,3 4,4 5,5 6,6 7,7 8,8 9,9 10,10 11,11 12,12 13,13 14,14 15,15 "
+        "16,16 17,17 18,18 19,19 20,20 21,21\n",
+        "streets.txt:1: field points: more than 20 points");
+    row("no code page", "streets.txt", "Café | 16 | 5,5 9,9\n",
+        "streets.txt:1: field name: character 'é' (U+00E9) has no Windows-1251 code");
+    row("bad escape", "streets.txt", "A\\q | 16 | 5,5 9,9\n",
+        "streets.txt:1: field name: a backslash must be followed by");
+    row("unknown field", "firms.txt", "[firm]\nname: A\ncolour: red\n",
+        "firms.txt:3: field colour: unknown field");
+    row("phone too long", "firms.txt", "[firm]\nphone: 2-10-01 2-10-02 2-10-03\n",
+        "firms.txt:2: field phone: longer than 20 characters (23)");
+    row("unknown category", "firms.txt", "[firm]\ncategory: Пекарни\n",
+        "firms.txt:2: field category: 'Пекарни' is neither a category nor a code");
+    row("field twice", "firms.txt", "[firm]\nname: A\nname: B\n",
+        "firms.txt:3: field name: given twice in one record");
+    row("before header", "offices.txt", "name: A\n[office]\n",
+        "offices.txt:1: field name: comes before the first [office]");
+    row("house too long", "offices.txt", "[office]\nhouse: 1234567\n",
+        "offices.txt:2: field house: longer than 6 characters (7)");
+    row("category code too big", "offices.txt", "[office]\ncategory: 70000\n",
+        "offices.txt:2: field category:");
+    row("marker not a point", "offices.txt", "[office]\nat: 12\n",
+        "offices.txt:2: field at: expected x,y");
+    row("text off the code page", "history.txt", "first\nsecond ☺\n",
+        "history.txt:2: character '☺' (U+263A) has no Windows-1251 code");
+    row("unknown drawing", "city.txt", "# c\nforest 1,1 5,5 9,1\n",
+        "city.txt:2: field kind: unknown drawing element 'forest'");
+    row("river without width", "city.txt", "river 1,1 5,5\n", "city.txt:1: field width:");
+}
+
+void TestKrumdata::brokenSource() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    QVERIFY(!krumdata::writeSources(tmp.path(), smallSet()));
+    writeText(tmp.filePath(file), content);
+    DataSet set;
+    krumdata::Error e = krumdata::readSources(tmp.path(), set);
+    if (file == "city.txt") {
+        QVERIFY(!e);
+        krumdata::Drawing drawing;
+        e = krumdata::readDrawing(tmp.path(), drawing);
+    }
+    QVERIFY(e);
+    QVERIFY2(e->startsWith(tmp.filePath(file)), qPrintable(*e));
+    QVERIFY2(e->contains(message), qPrintable(*e));
+    QVERIFY(!e->contains('\n'));
+}
+
+void TestKrumdata::brokenSourceStopsTheTool() {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("src");
+    QVERIFY(!krumdata::writeSources(src, smallSet()));
+    writeText(QDir(src).filePath("streets.txt"), "A | 16 | 5,5 9,9\nB | 16 | 0,5 x\n");
+    const Run r = runTool({"build", src, tmp.filePath("out")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.count('\n'), 0);
+    QVERIFY2(r.err.startsWith("krumdata: ") && r.err.contains("streets.txt:2: field points:"),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(tmp.filePath("out/00001101.gk")));
+    QCOMPARE(runTool({"check", tmp.filePath("nowhere")}).code, 1);
+    QCOMPARE(runTool({"frobnicate"}).code, 1);
+}
+
+void TestKrumdata::brokenDataSet_data() {
+    QTest::addColumn<SetEdit>("edit");
+    QTest::addColumn<FileEdit>("fileEdit");
+    QTest::addColumn<QString>("expected"); // the whole finding, or its start
+    const FileEdit none = [](const QString&) {};
+    const SetEdit keep = [](DataSet&) {};
+    const auto row = [&](const char* name, SetEdit e, FileEdit f, const char* expected) {
+        QTest::newRow(name) << e << f << QString::fromUtf8(expected);
+    };
+    row(
+        "incomplete record", keep,
+        [](const QString& d) {
+            QFile f(QDir(d).filePath("00001101.gk"));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("x");
+        },
+        "error: 00001101.gk: record 4: incomplete record: the file is 577 bytes");
+    row(
+        "more streets than the table",
+        [](DataSet& s) {
+            for (int i = 0; i < 498; ++i)
+                s.streets.push_back(street("Запасная улица", {{1900, 1900}, {1950, 1950}}));
+        },
+        none, "error: 00001101.gk: 501 records, more than the program's table holds (500)");
+    row(
+        "more firms than the table", [](DataSet& s) { s.firms.resize(101, s.firms[0]); }, none,
+        "error: 00001103.gk: 101 records, more than the program's table holds (100)");
+    row(
+        "first point x 0", [](DataSet& s) { s.streets[2].Points[0].X = 0; }, none,
+        "error: 00001101.gk: record 3: field Points: first point X is 0");
+    row(
+        "point off the map", [](DataSet& s) { s.streets[1].Points[2].Y = 1991; }, none,
+        "error: 00001101.gk: record 2: field Points: point 3 (300,1991) lies outside the map");
+    row(
+        "byte without character", [](DataSet& s) { s.streets[0].Name.assign("A\x98"); }, none,
+        "error: 00001101.gk: record 1: field Name: byte 0x98 is no Windows-1251 character");
+    row(
+        "name length above capacity", keep,
+        [](const QString& d) {
+            QFile f(QDir(d).filePath("00001101.gk"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write("\x1F");
+        },
+        "error: 00001101.gk: record 1: field Name: stored length 31 is above the capacity 30");
+    row(
+        "office category", [](DataSet& s) { s.offices[0].Category = 3; }, none,
+        "error: 00001102.gk: record 1: field Category: code 3 is outside the category list 0..2");
+    row(
+        "firm category", [](DataSet& s) { s.firms[0].Category = -1; }, none,
+        "error: 00001103.gk: record 1: field Category: code -1 is outside the category list 0..11");
+    row(
+        "firm on no street", [](DataSet& s) { s.firms[0].Street.assign("Nowhere"); }, none,
+        "error: 00001103.gk: record 1: field Street: 'Nowhere' is not a street of the street file");
+    row(
+        "office off the map", [](DataSet& s) { s.offices[0].X = -5; }, none,
+        "error: 00001102.gk: record 1: field X, Y: (-5,112) lies outside the map");
+    row(
+        "note too long", keep,
+        [](const QString& d) {
+            QFile f(QDir(d).filePath("00001103.gk"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(124)); // the Note's length byte
+            f.write("\xFF");
+        },
+        "error: 00001103.gk: record 1: field Note: stored length 255 is above the capacity 250");
+    row(
+        "red status short", [](DataSet& s) { s.redStatus.pop_back(); }, none,
+        "error: 00001105.gk: 39 lines, fewer than the 40 the program picks from");
+    row(
+        "blue status short", [](DataSet& s) { s.blueStatus.resize(13); }, none,
+        "error: 00001108.gk: 13 lines, fewer than the 14 the program picks from");
+    row(
+        "status too wide", [](DataSet& s) { s.blueStatus[4] = std::string(121, 'x'); }, none,
+        "warning: 00001108.gk: line 5: 121 characters do not fit the status line (120)");
+    row(
+        "control byte in a text", [](DataSet& s) { s.phones[1] = "a\x01"; }, none,
+        "error: 00001107.gk: line 2: byte 0x01 is no Windows-1251 character");
+    row(
+        "history missing", keep,
+        [](const QString& d) { QFile::remove(QDir(d).filePath("00001106.gk")); },
+        "error: 00001106.gk: the file is missing");
+    // A street drawn over one whose name sorts before it is never found.
+    row(
+        "hidden by an earlier street",
+        [](DataSet& s) {
+            s.streets.push_back(street("Яблоневая улица", {{100, 103}, {300, 103}}));
+        },
+        none,
+        "error: 00001101.gk: field Points: 'Яблоневая улица' cannot be found by a press: at "
+        "(200,103) the hit test finds 'Садовая улица'");
+    row(
+        "too many streets in a cell",
+        [](DataSet& s) {
+            for (int i = 0; i < 71; ++i)
+                s.streets.push_back(
+                    street("Проезд", {{1320 + 4 * i, 340}, {1320 + 4 * i, 640}}, 0));
+        },
+        none, "error: 00001101.gk: field Points: grid cell 26 lists 71 streets, more than 70");
+}
+
+void TestKrumdata::brokenDataSet() {
+    QFETCH(SetEdit, edit);
+    QFETCH(FileEdit, fileEdit);
+    QFETCH(QString, expected);
+    DataSet set = smallSet();
+    edit(set);
+    QTemporaryDir tmp;
+    QVERIFY(!krumdata::writeDataFiles(tmp.path(), set));
+    fileEdit(tmp.path());
+    QStringList all;
+    for (const auto& f : krumdata::checkDataDir(tmp.path()))
+        all << f.text();
+    QVERIFY2(std::any_of(all.begin(), all.end(),
+                         [&](const QString& t) { return t.startsWith(expected); }),
+             qPrintable(all.join('\n')));
+}
+
+void TestKrumdata::smallSetPasses() {
+    QTemporaryDir tmp;
+    QVERIFY(!krumdata::writeDataFiles(tmp.path(), smallSet()));
+    QStringList all;
+    for (const auto& f : krumdata::checkDataDir(tmp.path()))
+        all << f.text();
+    QVERIFY2(all.isEmpty(), qPrintable(all.join('\n')));
+    QCOMPARE(runTool({"check", tmp.path()}).code, 0);
+}
+
+QTEST_GUILESS_MAIN(TestKrumdata)
+#include "tst_krumdata.moc"

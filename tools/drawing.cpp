@@ -227,18 +227,6 @@ QPolygonF polylineOf(const krum::TStreetRec& s) {
     return line;
 }
 
-// A band along a line as one outline: stroked line by line, the joints of an
-// antialiased polyline let a trace of what lies under show through.
-QPainterPath bandOf(const QPolygonF& line, double width) {
-    QPainterPath centre;
-    centre.addPolygon(line);
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(centre).simplified();
-}
-
 void paintShape(QPainter& p, const Shape& s) {
     const auto fill = [&](QRgb c) {
         p.setPen(Qt::NoPen);
@@ -406,6 +394,18 @@ QRectF letteringBox(const Lettering& l) {
 }
 
 } // namespace
+
+// A band along a line as one outline: stroked line by line, the joints of an
+// antialiased polyline let a trace of what lies under show through.
+QPainterPath bandOf(const QPolygonF& line, double width) {
+    QPainterPath centre;
+    centre.addPolygon(line);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(centre).simplified();
+}
 
 QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     QImage img(krum::kMapWidth, krum::kMapHeight, QImage::Format_RGB32);

@@ -5,6 +5,7 @@
 #include "dataset.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QString>
 
@@ -46,6 +47,10 @@ QFont mapFont(const QString& name, int pixelSize);
 QImage renderMapColours(const DataSet& set, const Drawing& drawing);
 // The same, reduced to the map's colour table.
 QImage renderMap(const DataSet& set, const Drawing& drawing);
+
+// A band along a line as one outline: stroked line by line, the joints of an
+// antialiased polyline let a trace of what lies under show through.
+QPainterPath bandOf(const QPolygonF& line, double width);
 
 // The label a street carries on the map: its name with the type word shortened.
 QString streetLabel(const std::string& cp1251Name);

@@ -1,5 +1,7 @@
 #include "geometry.h"
 
+#include "drawing.h"
+
 #include <QLineF>
 #include <QPainterPathStroker>
 
@@ -48,13 +50,7 @@ QPolygonF offsetLine(const QPolygonF& line, double d) {
 }
 
 QPainterPath strokeOf(const QPolygonF& line, double width) {
-    QPainterPath path;
-    path.addPolygon(line);
-    QPainterPathStroker s;
-    s.setWidth(width);
-    s.setCapStyle(Qt::RoundCap);
-    s.setJoinStyle(Qt::RoundJoin);
-    return s.createStroke(path).simplified();
+    return krumdata::bandOf(line, width);
 }
 
 double lengthOf(const QPolygonF& line) {

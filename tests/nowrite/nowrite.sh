@@ -33,8 +33,11 @@ fi
 
 calls=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat
 calls=$calls,link,linkat,symlink,symlinkat,truncate
+# LeakSanitizer cannot work under ptrace: in the sanitizer build the leak check is left to the
+# other tests.
 cat >"$work/traced-krum" <<EOF
 #!/bin/sh
+export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0"
 exec strace -f -qq -y -s 4096 -o "$work/trace" -e trace=$calls "$dir/krum"
 EOF
 chmod +x "$work/traced-krum"

@@ -29,7 +29,7 @@ int build(const QString& src, const QString& out) {
     if (auto e = krumdata::writeDataFiles(out, set)) return fail(*e);
     const QString pictures = QDir(out).filePath("pictures");
     if (!QDir().mkpath(pictures)) return fail(pictures + ": cannot create the directory");
-    for (const auto& pic : krumdata::renderPictures(krumdata::renderMap(set, drawing)))
+    for (const auto& pic : krumdata::renderPictures(krumdata::renderMap(set, drawing), set))
         if (auto e = krumdata::writeFile(QDir(pictures).filePath(pic.file),
                                          krumdata::bmpFile(pic.indexed, pic.bits)))
             return fail(*e);

@@ -2,6 +2,7 @@
 
 #include "bmp.h"
 #include "drawing.h"
+#include "textcodec.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +17,20 @@ const char* const kMakers = "ТОО «Крумьгеоинформ»";
 const char* const kYear = "1996";
 const char* const kVersion = "Версия 1.0";
 
-QString u(const char* s) {
-    return QString::fromUtf8(s);
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// "Садовая ул., 12" and "тел. 2-31-40" from the sponsor's record, if it has one.
+struct SponsorAddress {
+    QString street, phone;
+};
+
+SponsorAddress sponsorAddress(const DataSet& set) {
+    for (const auto& f : set.firms)
+        if (displayText(f.Name.view()) == kSponsorFirm)
+            return {streetLabel(f.Street.str()) + ", " +
+                        QString::fromStdString(displayText(f.House.view())),
+                    "тел. " + QString::fromStdString(displayText(f.Phone.view()))};
+    return {};
 }
 
 QImage canvas(int w, int h, QColor fill) {
@@ -115,7 +128,7 @@ void outlinedText(QPainter& p, QPointF centre, const QString& text, const QFont&
     p.drawPath(path);
 }
 
-QImage sponsor() {
+QImage sponsor(const SponsorAddress& a) {
     QImage img = canvas(129, 176, QColor(0, 0, 128));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -126,12 +139,12 @@ QImage sponsor() {
     for (int i = 0; i < 4; ++i)
         centredText(p, QRectF(2, 52 + 22 * i, 125, 20), u(goods[i]), mapFont("sans", 11),
                     QColor(255, 255, 255));
-    centredText(p, QRectF(2, 144, 125, 28), u("ул. Торговая, 7\nтел. 2-31-40"),
-                mapFont("sans-bold", 11), QColor(255, 255, 0));
+    centredText(p, QRectF(2, 140, 125, 34), a.street + "\n" + a.phone, mapFont("sans-bold", 11),
+                QColor(255, 255, 0));
     return img;
 }
 
-QImage splash() {
+QImage splash(const SponsorAddress& a) {
     QImage img = canvas(768, 576, QColor(0, 0, 128));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -150,7 +163,8 @@ QImage splash() {
                 mapFont("sans-bold", 30), QColor(128, 0, 0));
     centredText(p, QRectF(24, 420, 720, 120),
                 u("продукты питания, бытовая химия, посуда и хозяйственные товары\n"
-                  "оптом и в розницу\nул. Торговая, 7   тел. 2-31-40"),
+                  "оптом и в розницу\n") +
+                    a.street + "   " + a.phone,
                 mapFont("sans", 20), QColor(0, 0, 128));
     return img;
 }
@@ -211,18 +225,19 @@ Picture reduced(const QString& file, const QImage& rgb, int bits,
 
 } // namespace
 
-std::vector<Picture> renderPictures(const QImage& map) {
+std::vector<Picture> renderPictures(const QImage& map, const DataSet& set) {
+    const SponsorAddress address = sponsorAddress(set);
     const std::vector<QRgb> mapTable = mapPalette();
     std::vector<Picture> out;
     out.push_back({"map.bmp", map, 8});
     out.push_back(reduced("emblem64.bmp", emblem(64, true), 4));
     out.push_back(reduced("emblem32.bmp", emblem(32, true), 4));
     out.push_back(reduced("printemblem.bmp", emblem(32, false), 4));
-    out.push_back(reduced("sponsor.bmp", sponsor(), 8));
+    out.push_back(reduced("sponsor.bmp", sponsor(address), 8));
     const char* arrows[] = {"arrow_left.bmp", "arrow_up.bmp", "arrow_right.bmp", "arrow_down.bmp"};
     for (int d = 0; d < 4; ++d)
         out.push_back(reduced(arrows[d], arrow(d), 4));
-    out.push_back(reduced("splash.bmp", splash(), 8));
+    out.push_back(reduced("splash.bmp", splash(address), 8));
     out.push_back(reduced("about.bmp", about(), 8, &mapTable));
     out.push_back(reduced("credits.bmp", credits(), 8));
     out.push_back(reduced("notice.bmp", notice(), 8));

@@ -2,6 +2,8 @@
 // The pictures built into the program besides the map: emblems, arrows, the
 // sponsor's advertisement and the pictures of the small windows.
 
+#include "dataset.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -16,7 +18,11 @@ struct Picture {
     int bits = 8;   // bits per pixel on file
 };
 
+// The sponsor of the release; its advertisements give the address and
+// telephone of its record among the firms.
+inline constexpr const char* kSponsorFirm = "ТОО «Крумторг»";
+
 // All pictures, the map (already reduced) first. Needs loadFonts().
-std::vector<Picture> renderPictures(const QImage& map);
+std::vector<Picture> renderPictures(const QImage& map, const DataSet& set);
 
 } // namespace krumdata

@@ -28,34 +28,6 @@ void Canvas::reportChange(const QRect& r) {
     if (m_changed && !changed.isEmpty()) m_changed(changed);
 }
 
-namespace {
-
-// XOR of one segment. Qt's raster operations are several times slower than a plain copy (a
-// long segment costs tens of microseconds), so the segment is drawn as a plain copy onto a
-// mask of its bounding box and the pixels it covers are flipped here: the same pixels as the
-// raster operation would flip, bit for bit.
-void xorSegment(QImage& image, QPoint from, QPoint to, const QPen& pen, const QRect& box) {
-    QImage mask(box.size(), QImage::Format_RGB32);
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        QPen white(pen);
-        white.setColor(Qt::white);
-        painter.setPen(white);
-        painter.drawLine(from - box.topLeft(), to - box.topLeft());
-    }
-    const QRgb flip = pen.color().rgb() & 0x00ffffff; // RGB32 keeps its alpha at 255
-    for (int y = 0; y < box.height(); ++y) {
-        const auto* covered = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(box.top() + y)) + box.left();
-        for (int x = 0; x < box.width(); ++x)
-            if (covered[x] & 0x00ffffff) pixel[x] ^= flip;
-    }
-}
-
-} // namespace
-
 QRect segmentReach(QPoint from, QPoint to, int penWidth) {
     const int reach = penWidth / 2 + 1;
     return QRect(from, to).normalized().adjusted(-reach, -reach, reach, reach);
@@ -64,18 +36,15 @@ QRect segmentReach(QPoint from, QPoint to, int penWidth) {
 void Canvas::lineTo(int x, int y) {
     const QPoint from = std::exchange(m_pos, QPoint(x, y));
     if (!m_image) return;
-    const QRect box = segmentReach(from, m_pos, m_penWidth);
-    const QPen pen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    if (m_penMode == PenMode::Xor) {
-        const QRect inside = box & m_image->rect();
-        if (!inside.isEmpty()) xorSegment(*m_image, from, m_pos, pen, inside);
-    } else {
+    {
         QPainter painter(m_image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(pen);
+        if (m_penMode == PenMode::Xor)
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
         painter.drawLine(from, m_pos);
     }
-    reportChange(box);
+    reportChange(segmentReach(from, m_pos, m_penWidth));
 }
 
 void Canvas::fill(const QRect& r, const QColor& color) {

@@ -32,7 +32,7 @@ class TestCanvas : public QObject {
   private slots:
     void xorSegmentsRestoreAndCancel_data();
     void xorSegmentsRestoreAndCancel();
-    void xorSegmentsMatchPainterRasterOp();
+    void segmentsStayWithinTheirReach();
     void rectangleCoverage_data();
     void rectangleCoverage();
     void xorRectangleTwiceRestores();
@@ -80,35 +80,38 @@ void TestCanvas::xorSegmentsRestoreAndCancel() {
     QCOMPARE(image, pristine);
 }
 
-// The XOR segments flip exactly the pixels that QPainter's own XOR raster operation flips, for
-// many segments of every kind: short and long, steep and flat, single points, past the edges.
-void TestCanvas::xorSegmentsMatchPainterRasterOp() {
-    QImage expected = patterned(300, 240);
-    QImage picture = expected.copy();
-    Canvas canvas(&picture);
-    canvas.setPenMode(PenMode::Xor);
+// No segment changes a pixel outside its segmentReach(), whatever its length, slope or width,
+// also past the picture's edges: the street hit test skips streets on that promise.
+void TestCanvas::segmentsStayWithinTheirReach() {
+    const QImage pristine = patterned(300, 240);
     quint32 seed = 12345;
     const auto next = [&seed](int lo, int hi) {
         seed = seed * 1664525u + 1013904223u;
         return lo + int((seed >> 8) % quint32(hi - lo));
     };
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const QPoint from(next(-20, 320), next(-20, 260));
         const QPoint to = i % 7 == 0 ? from : from + QPoint(next(-150, 150), next(-150, 150));
         const int width = i % 3 == 0 ? 2 : (i % 3 == 1 ? 12 : next(1, 20));
-        const QColor colour = i % 2 ? QColor(198, 0, 0) : QColor(255, 0, 0);
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-            painter.drawLine(from, to);
-        }
-        canvas.setPenColor(colour);
+        QImage picture = pristine.copy();
+        Canvas canvas(&picture);
+        canvas.setPenMode(i % 2 ? PenMode::Xor : PenMode::Copy);
+        canvas.setPenColor(QColor(255, 0, 0));
         canvas.setPenWidth(width);
         canvas.moveTo(from.x(), from.y());
         canvas.lineTo(to.x(), to.y());
-        if (i % 100 == 99) QCOMPARE(picture, expected);
+        const QRect changed = changedPixels(pristine, picture);
+        if (!changed.isEmpty() && !segmentReach(from, to, width).contains(changed))
+            QFAIL(qPrintable(QStringLiteral("segment (%1,%2)-(%3,%4) width %5 changed %6,%7 %8x%9")
+                                 .arg(from.x())
+                                 .arg(from.y())
+                                 .arg(to.x())
+                                 .arg(to.y())
+                                 .arg(width)
+                                 .arg(changed.x())
+                                 .arg(changed.y())
+                                 .arg(changed.width())
+                                 .arg(changed.height())));
     }
 }
 

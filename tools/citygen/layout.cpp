@@ -786,6 +786,14 @@ void Builder::districtGrids() {
         shape = along.map(shape);
         // A village is a district of its own, laid along its road.
         specs_.push_back({nullptr, p, angle, 64, 50, 2, 13, 2, 0.08});
+        static const char* const names[] = {"д. Горелово", nullptr,      "пос. Старобельский",
+                                            nullptr,       "д. Луговое", "д. Белогорье"};
+        if (names[v]) {
+            QTransform t;
+            t.rotate(angle);
+            plan_.labels.push_back(
+                {12, "sans-bold", 0, p + t.map(QPointF(0, 118)), QString::fromUtf8(names[v])});
+        }
         plan_.areas.push_back({Fill::Residential, shape});
         const PieceMap pieces = piecesOf(pathOf(shape), mainLines_);
         for (int l = 1; l < int(pieces.sizes.size()); ++l)
@@ -815,7 +823,7 @@ void Builder::countryside() {
         if (w.name) plan_.labels.push_back({15, "serif-italic", 0, w.c, QString::fromUtf8(w.name)});
     }
     // Allotment gardens outside the town.
-    const QPointF gardens[] = {{1580, 200}, {360, 1800}, {1700, 1260}, {130, 660}};
+    const QPointF gardens[] = {{500, 130}, {360, 1800}, {1700, 1260}, {130, 660}};
     for (QPointF g : gardens) {
         const QPainterPath shape = pathOf(blob(r, g, 70, 45, 0.12)).subtracted(town);
         for (const QPolygonF& p : polygonsOf(shape))

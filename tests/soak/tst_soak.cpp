@@ -239,6 +239,12 @@ void TestSoak::eachKindOnce() {
     const QString firmLetter = soak::decoded(db.Firms[1].Name.view()).left(1);
     const QString streetLetter = soak::decoded(db.Streets[2].Name.view()).left(1);
 
+    // A character outside the code page must reach the box, or the step would test nothing.
+    QStringList missed;
+    const auto typed = [&](QLineEdit* edit, const QString& text) {
+        s.typeText(edit, text);
+        if (!edit->text().endsWith(text)) missed << edit->objectName() + ": " + edit->text();
+    };
     const QList<std::pair<const char*, std::function<void()>>> steps{
         {"left press on a street at 1 km",
          [&] {
@@ -266,7 +272,7 @@ void TestSoak::eachKindOnce() {
         {"125 m", [&] { s.click(f.But1_15); }},
         {"street directory", [&] { s.click(f.ButStreet); }},
         {"street search", [&] { s.typeText(f.Edit1, streetLetter); }},
-        {"street search outside the code page", [&] { s.typeText(f.Edit1, QStringLiteral("中")); }},
+        {"street search outside the code page", [&] { typed(f.Edit1, QStringLiteral("中")); }},
         {"street search: Backspace", [&] { s.key(f.Edit1, Qt::Key_Backspace); }},
         {"street chosen by a click", [&] { s.chooseItem(f.ListBox1, 1); }},
         {"next street by a key", [&] { s.key(f.ListBox1, Qt::Key_Down); }},
@@ -280,7 +286,7 @@ void TestSoak::eachKindOnce() {
         {"commercial category", [&] { s.chooseItem(f.ListBox3, 0); }},
         {"commercial organisation", [&] { s.chooseItem(f.ListBox1, 1); }},
         {"name search", [&] { s.typeText(f.Edit2, firmLetter); }},
-        {"name search outside the code page", [&] { s.typeText(f.Edit2, QStringLiteral("😀")); }},
+        {"name search outside the code page", [&] { typed(f.Edit2, QStringLiteral("😀")); }},
         {"name search cleared",
          [&] {
              s.key(f.Edit2, Qt::Key_A, Qt::ControlModifier);
@@ -301,6 +307,7 @@ void TestSoak::eachKindOnce() {
         act();
         QVERIFY2(s.check(++i), qPrintable(QStringLiteral("after \"%1\": %2").arg(what, s.fault)));
     }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join("; ")));
     QVERIFY(s.streetsUnchanged());
     QCOMPARE(s.shutdown(), 0);
 }

@@ -99,7 +99,7 @@ SOAK_SEED ?= $(shell date +%s)
 
 soak: deps build
 	KRUM_SOAK_SEED=$(SOAK_SEED) KRUM_SOAK_ACTIONS=$(SOAK_ACTIONS) QT_QPA_PLATFORM=offscreen \
-	  XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime $(BUILD)/tests/soak/test_soak randomSession
+	  XDG_RUNTIME_DIR=$(abspath $(BUILD))/xdg-runtime $(BUILD)/tests/soak/test_soak randomSession
 
 # Only the valgrind memcheck tests (they also run in `make test`).
 memcheck: deps build

@@ -1,8 +1,8 @@
 #include "datafile.h"
 
+#include "readonlyfile.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace krum {
@@ -13,22 +13,9 @@ RecordFile::~RecordFile() {
 }
 
 IoResult RecordFile::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failureFromErrno(errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return failureFromErrno(err);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return failureFromErrno(EISDIR);
-    }
-    fd_ = fd;
+    if (auto f = openReadOnlyFile(path, fd_, size_))
+        return f;
     position_ = 0;
-    size_ = static_cast<std::uint64_t>(st.st_size);
     return {};
 }
 

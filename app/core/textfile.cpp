@@ -1,8 +1,8 @@
 #include "textfile.h"
 
+#include "readonlyfile.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace krum {
@@ -20,16 +20,9 @@ TextFile::~TextFile() {
 }
 
 IoResult TextFile::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failureFromErrno(errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return failureFromErrno(err);
-    }
-    fd_ = fd;
+    std::uint64_t size = 0;
+    if (auto f = openReadOnlyFile(path, fd_, size))
+        return f;
     ended_ = false;
     buffer_.clear();
     bufPos_ = 0;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace krum;
 using testdata::int32le;
@@ -206,6 +207,15 @@ void TestRecords::nthLine() {
     StreetTable streets;
     QCOMPARE(loadStreets(dir.path().toStdString(), streets)->message,
              std::string("File access denied"));
+
+    // Neither is a pipe (whose open would wait for a writer) nor a device
+    // (which never ends): both are refused at once.
+    const std::string fifo = file("pipe.gk");
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {fifo, std::string("/dev/zero")}) {
+        QCOMPARE(readNthLine(odd, 1, 250, line)->message, std::string("File access denied"));
+        QCOMPARE(loadStreets(odd, streets)->message, std::string("File access denied"));
+    }
 }
 
 void TestRecords::codePageAgreesWithQt() {

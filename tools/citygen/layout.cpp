@@ -372,11 +372,11 @@ void Builder::bridges() {
 
 void Builder::highways() {
     // Out of town from the nearest end of a main street to the edge of the map.
-    struct Spec {
+    struct Plan {
         QPointF from;
         std::vector<QPointF> way;
     };
-    const Spec specs[] = {
+    const Plan plans[] = {
         {{250, 900}, {{130, 880}, {2, 860}}},
         {{760, 240}, {{730, 120}, {700, 2}}},
         {{1740, 1050}, {{1850, 1020}, {1955, 990}}},
@@ -384,7 +384,7 @@ void Builder::highways() {
         {{1650, 1680}, {{1800, 1740}, {1955, 1790}}},
         {{480, 1610}, {{300, 1760}, {120, 1880}, {2, 1930}}},
     };
-    for (const Spec& s : specs) {
+    for (const Plan& s : plans) {
         QPointF start = s.from;
         double best = 1e9;
         for (QPointF e : arterialEnds_)
@@ -550,7 +550,7 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
     // Zones of this piece, in grid cells.
     struct Zone {
         int i0, j0, ni, nj;
-        const ZoneSpec* spec;
+        const ZoneSpec* kindOf;
     };
     std::vector<Zone> zs;
     const auto onGrid = [&](int i, int j) {
@@ -700,7 +700,7 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
             ring << at(i, z.j0 + z.nj);
         for (int j = z.j0 + z.nj; j > z.j0; --j)
             ring << at(z.i0, j);
-        const ZoneKind k = z.spec->kind;
+        const ZoneKind k = z.kindOf->kind;
         const Fill f = k == ZoneKind::Industry ? Fill::Land
                        : k == ZoneKind::Square ? Fill::Paved
                                                : Fill::Green;
@@ -732,12 +732,12 @@ void Builder::grid(int d, const PieceMap& pieces, int piece) {
             r.width = 14;
             r.role = Role::Square;
             r.district = d;
-            r.name = z.spec->label;
+            r.name = z.kindOf->label;
             plan_.roads.push_back(r);
         } else {
             plan_.labels.push_back({k == ZoneKind::Industry ? 11 : 12,
                                     k == ZoneKind::Industry ? "sans" : "serif-italic", 0, c,
-                                    QString::fromUtf8(z.spec->label)});
+                                    QString::fromUtf8(z.kindOf->label)});
         }
     }
     // Public gardens on single blocks here and there.

@@ -222,30 +222,30 @@ std::string phoneNumber(Rng& rng, std::set<std::string>& used) {
 }
 
 template <class Rec>
-std::vector<Rec> organisations(const std::vector<OrgSpec>& specs,
+std::vector<Rec> organisations(const std::vector<OrgSpec>& wanted,
                                const std::vector<krum::TStreetRec>& streets, Placer& placer,
                                Rng& rng, std::set<std::string>& phones) {
     std::vector<Rec> out;
     const QPointF centre(900, 880);
-    for (const OrgSpec& spec : specs) {
+    for (const OrgSpec& want : wanted) {
         Rec r{};
-        r.Name.assign(cp1251(spec.name, r.Name.capacity, "organisation name"));
-        r.Category = static_cast<decltype(r.Category)>(spec.category);
+        r.Name.assign(cp1251(want.name, r.Name.capacity, "organisation name"));
+        r.Category = static_cast<decltype(r.Category)>(want.category);
         r.Phone.assign(phoneNumber(rng, phones));
-        if (spec.fax) r.Fax.assign(phoneNumber(rng, phones));
-        if (spec.note) r.Note.assign(cp1251(spec.note, r.Note.capacity, "note"));
+        if (want.fax) r.Fax.assign(phoneNumber(rng, phones));
+        if (want.note) r.Note.assign(cp1251(want.note, r.Note.capacity, "note"));
         // Candidate streets: the one named, else streets of the right part of town.
         std::vector<const krum::TStreetRec*> candidates;
         for (const auto& s : streets) {
             if (krum::polylineLength(s) < 2) continue;
             const QPointF mid(s.Points[0].X, s.Points[0].Y);
             const double fromCentre = QLineF(mid, centre).length();
-            if (spec.street ? s.Name.str() == cp1251(spec.street, 30, "street")
-                            : (spec.central ? fromCentre < 380 : fromCentre > 250))
+            if (want.street ? s.Name.str() == cp1251(want.street, 30, "street")
+                            : (want.central ? fromCentre < 380 : fromCentre > 250))
                 candidates.push_back(&s);
         }
         if (candidates.empty()) {
-            std::fprintf(stderr, "krumcitygen: no street for %s\n", spec.name);
+            std::fprintf(stderr, "krumcitygen: no street for %s\n", want.name);
             continue;
         }
         bool placed = false;
@@ -262,7 +262,7 @@ std::vector<Rec> organisations(const std::vector<OrgSpec>& specs,
             }
         }
         if (!placed) {
-            std::fprintf(stderr, "krumcitygen: no place for %s\n", spec.name);
+            std::fprintf(stderr, "krumcitygen: no place for %s\n", want.name);
             continue;
         }
         out.push_back(r);

@@ -8,52 +8,6 @@ namespace krumdata {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[i]; 0xFFFFFFFF when it is malformed.
-char32_t nextUtf8(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    int extra = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-    } else {
-        ++i;
-        return 0xFFFFFFFF;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
-            i += k;
-            return 0xFFFFFFFF;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    i += extra + 1;
-    return c;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -90,8 +44,8 @@ std::string sourceToCp1251(std::string_view utf8, std::string& why) {
             why = "a backslash must be followed by \\ or xHH";
             return {};
         }
-        const char32_t c = nextUtf8(utf8, i);
-        if (c == 0xFFFFFFFF) {
+        const char32_t c = krum::nextUtf8(utf8, i);
+        if (c == krum::kBadUtf8) {
             why = "the text is not valid UTF-8";
             return {};
         }
@@ -102,7 +56,7 @@ std::string sourceToCp1251(std::string_view utf8, std::string& why) {
         const auto byte = c > 0xFFFF ? std::nullopt : krum::encodeCp1251Char(char16_t(c));
         if (!byte) {
             std::string shown;
-            appendUtf8(shown, c);
+            krum::appendUtf8(shown, c);
             why = "character '" + shown + "' (" + codePoint(c) + ") has no Windows-1251 code";
             return {};
         }
@@ -133,7 +87,7 @@ std::string cp1251ToSource(std::string_view bytes, bool edges, std::string_view 
             std::snprintf(buf, sizeof buf, "\\x%02X", b);
             out += buf;
         } else {
-            appendUtf8(out, c);
+            krum::appendUtf8(out, c);
         }
     }
     return out;

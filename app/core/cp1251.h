@@ -15,7 +15,13 @@ char16_t decodeCp1251Byte(unsigned char byte);
 std::optional<std::string> encodeCp1251(std::u16string_view text);
 std::optional<unsigned char> encodeCp1251Char(char16_t ch);
 
-// UTF-8 helpers for the data tools and for messages.
+// UTF-8 one character at a time, for the data tools. nextUtf8 decodes the
+// sequence at text[i], moves i past it and gives kBadUtf8 for a malformed one.
+inline constexpr char32_t kBadUtf8 = 0xFFFFFFFF;
+void appendUtf8(std::string& out, char32_t c);
+char32_t nextUtf8(std::string_view text, std::size_t& i);
+
+// Whole texts between UTF-8 and Windows-1251.
 std::string cp1251ToUtf8(std::string_view bytes);
 std::optional<std::string> utf8ToCp1251(std::string_view utf8);
 

@@ -242,6 +242,17 @@ void TestRecords::codePageRejectsWhatItCannotHold() {
     QCOMPARE(encodeCp1251(u"\uFFFD"), std::nullopt);
     QCOMPARE(encodeCp1251(u"\u4E2D"), std::nullopt);
     QCOMPARE(utf8ToCp1251("\xF0\x9F\x98\x80"), std::nullopt);
+    QCOMPARE(utf8ToCp1251("\xD0"), std::nullopt); // a sequence cut short
+
+    // One character at a time, four-byte sequences included.
+    const std::string text = "Ё\xF0\x9F\x98\x80z";
+    std::string again;
+    std::size_t i = 0;
+    while (i < text.size())
+        appendUtf8(again, nextUtf8(text, i));
+    QCOMPARE(again, text);
+    i = 0;
+    QCOMPARE(nextUtf8("\x80", i), kBadUtf8);
 }
 
 void TestRecords::failureMessages_data() {

@@ -46,15 +46,7 @@ IoResult RecordFile::read(void* record) {
     return {};
 }
 
-IoResult RecordFile::close() {
-    if (fd_ < 0)
-        return failureFromErrno(EBADF);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return failureFromErrno(errno);
-    return {};
-}
+IoResult RecordFile::close() { return closeReadOnlyFile(fd_); }
 
 namespace {
 

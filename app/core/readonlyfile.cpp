@@ -31,4 +31,14 @@ IoResult openReadOnlyFile(const std::string& path, int& fd, std::uint64_t& size)
     return {};
 }
 
+IoResult closeReadOnlyFile(int& fd) {
+    if (fd < 0)
+        return failureFromErrno(EBADF);
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0)
+        return failureFromErrno(errno);
+    return {};
+}
+
 } // namespace krum

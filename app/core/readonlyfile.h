@@ -13,4 +13,7 @@ namespace krum {
 // On success fd is an open descriptor and size the file's length in bytes.
 IoResult openReadOnlyFile(const std::string& path, int& fd, std::uint64_t& size);
 
+// Closes fd and sets it to -1; closing what is not open is a failure too.
+IoResult closeReadOnlyFile(int& fd);
+
 } // namespace krum

@@ -99,15 +99,7 @@ IoResult TextFile::readLine(std::string& line, int maxChars) {
     return {};
 }
 
-IoResult TextFile::close() {
-    if (fd_ < 0)
-        return failureFromErrno(EBADF);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return failureFromErrno(errno);
-    return {};
-}
+IoResult TextFile::close() { return closeReadOnlyFile(fd_); }
 
 std::vector<std::string> splitTextLines(std::string_view text, int maxChars) {
     std::vector<std::string> lines;

@@ -215,6 +215,7 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
         showDetails(*Memo1, krum::detailLines(office));
         if (office.Note.size() != 0) Edit1->show();
         Edit1->setText(decoded(office.Note.view()));
+        Edit1->setCursorPosition(0); // a long note is read from its beginning
         // 7.
         centreView(*ScrollBox1, office.X, office.Y);
     }

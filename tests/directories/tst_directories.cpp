@@ -470,6 +470,7 @@ void TestDirectories::organisationShown() {
     if (offices) {
         QVERIFY(shown(form.Edit1));
         QCOMPARE(form.Edit1->text(), note);
+        QCOMPARE(form.Edit1->cursorPosition(), 0); // the note shows from its beginning
     } else {
         QVERIFY(shown(form.Memo2));
         QCOMPARE(form.Memo2->text(), note); // no line break after it

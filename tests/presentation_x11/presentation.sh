@@ -32,8 +32,14 @@ read -r _ _ w h < <(x11_geometry "$splash")
 [ "$w $h" = "776 584" ] || x11_fail "splash client area $w x $h, expected 776 x 584"
 
 # The frame's close command (the window manager's Alt+F4) goes on like "OK".
-x11_key "$splash" alt+F4 || x11_fail "could not close the splash"
-x11_wait_no_window "Электронная карта города Крумь " 10 || x11_fail "the splash stayed"
+# On a loaded machine the window manager may not yet take keys for a window it
+# has just mapped, so the command is given again until the splash goes.
+# (A key to a window that has gone meanwhile fails harmlessly.)
+for attempt in 1 2 3 4; do
+    x11_key "$splash" alt+F4 || true
+    x11_wait_no_window "Электронная карта города Крумь " 2 && break
+done
+x11_wait_no_window "Электронная карта города Крумь " 4 || x11_fail "the splash stayed"
 
 if krum_notice_due; then
     notice=$(x11_wait_window "Внимание" 10) || x11_fail "no notice on $(date +%F)"

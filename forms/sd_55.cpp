@@ -15,6 +15,7 @@
 
 #include "Ab_55.h"
 #include "canvas.h"
+#include "categories.h"
 #include "fonts.h"
 #include "listbox.h"
 #include "memo.h"
@@ -148,6 +149,13 @@ Memo* memo(QWidget* parent, const char* name, QRect geometry) {
     return m;
 }
 
+template <std::size_t N> QStringList texts(const std::array<std::string_view, N>& utf8) {
+    QStringList list;
+    for (const std::string_view text : utf8)
+        list << QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return list;
+}
+
 ListBox* listBox(QWidget* parent, const char* name, QRect geometry, int itemHeight,
                  const QStringList& items = {}) {
     auto* l = make<ListBox>(parent, name, geometry);
@@ -229,17 +237,8 @@ void TSDIAppForm::createControls() {
     Image3->setPlacement(PictureControl::Placement::Centre);
     ListBox1 = listBox(Panel3, "ListBox1", {5, 247, 218, 135}, 12);
     ListBox1->setFont(arialCyr(9));
-    ListBox2 = listBox(Panel3, "ListBox2", {6, 248, 216, 134}, 16,
-                       {QStringLiteral("Административные"), QStringLiteral("Театры"),
-                        QStringLiteral("Музеи и выставки")});
-    ListBox3 =
-        listBox(Panel3, "ListBox3", {6, 247, 215, 137}, 15,
-                {QStringLiteral("Продукты"), QStringLiteral("Автоуслуги, ГСМ, автозапчасти"),
-                 QStringLiteral("Реклама"), QStringLiteral("Офисные и канц- товары"),
-                 QStringLiteral("Компьютеры и оргтехника"), QStringLiteral("Аудио и видео"),
-                 QStringLiteral("Стройматериалы"), QStringLiteral("Парфюмерия и бытовая химия"),
-                 QStringLiteral("Товары для дома"), QStringLiteral("Юридические услуги"),
-                 QStringLiteral("Досуг"), QStringLiteral("Другое")});
+    ListBox2 = listBox(Panel3, "ListBox2", {6, 248, 216, 134}, 16, texts(krum::kOfficeCategories));
+    ListBox3 = listBox(Panel3, "ListBox3", {6, 247, 215, 137}, 15, texts(krum::kFirmCategories));
     ListBox3->setFont(arialCyr(12));
     Edit1 = make<QLineEdit>(Panel3, "Edit1", {16, 385, 192, 24});
     Edit2 = make<QLineEdit>(Panel3, "Edit2", {5, 385, 217, 24});

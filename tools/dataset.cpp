@@ -1,5 +1,6 @@
 #include "dataset.h"
 
+#include "categories.h"
 #include "datafile.h"
 #include "textcodec.h"
 #include "textfile.h"
@@ -15,20 +16,10 @@
 
 namespace krumdata {
 
-const std::vector<std::string> kOfficeCategories = {"Административные", "Театры",
-                                                    "Музеи и выставки"};
-const std::vector<std::string> kFirmCategories = {"Продукты",
-                                                  "Автоуслуги, ГСМ, автозапчасти",
-                                                  "Реклама",
-                                                  "Офисные и канц- товары",
-                                                  "Компьютеры и оргтехника",
-                                                  "Аудио и видео",
-                                                  "Стройматериалы",
-                                                  "Парфюмерия и бытовая химия",
-                                                  "Товары для дома",
-                                                  "Юридические услуги",
-                                                  "Досуг",
-                                                  "Другое"};
+const std::vector<std::string> kOfficeCategories(krum::kOfficeCategories.begin(),
+                                                  krum::kOfficeCategories.end());
+const std::vector<std::string> kFirmCategories(krum::kFirmCategories.begin(),
+                                               krum::kFirmCategories.end());
 
 namespace {
 

@@ -93,11 +93,8 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
     const QRgb c0 = mapCanvas_->pixel(X, Y);
     state_.HitCell = std::int16_t(krum::GridCellOf(X, Y));
-    // A point off the picture lies in no cell, so no street is tried there.
-    const bool inGrid = state_.HitCell >= 1 && state_.HitCell <= krum::kGridCells;
-    const int count = inGrid ? db_.StreetGrid[state_.HitCell].Count : 0;
-    for (int i = 1; i <= count; ++i) {
-        const krum::TGridCell& cell = db_.StreetGrid[state_.HitCell];
+    const krum::TGridCell& cell = db_.StreetGrid.candidates(state_.HitCell);
+    for (int i = 1; i <= cell.Count; ++i) {
         const int s = cell.Items[i - 1];
         if (!mayCover(db_.Streets[s], QPoint(X, Y))) continue;
         drawStreet(s, Segments::Backwards);

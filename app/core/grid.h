@@ -22,6 +22,11 @@ struct StreetGridIndex {
     std::array<TGridCell, kGridCells> cells{}; // cell c is cells[c - 1]
     TGridCell& operator[](int c) { return cells[c - 1]; }
     const TGridCell& operator[](int c) const { return cells[c - 1]; }
+    // The streets to try for cell c: none for a cell off the picture (below 1 or above 36).
+    const TGridCell& candidates(int c) const {
+        static const TGridCell none{};
+        return c >= 1 && c <= kGridCells ? cells[c - 1] : none;
+    }
 };
 
 // (X div 327) * 6 + (Y div 332) + 1, truncating toward zero.

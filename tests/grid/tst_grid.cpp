@@ -122,6 +122,11 @@ void TestGrid::buildRules() {
         listed += cell.Count;
     QCOMPARE(listed, 5);
 
+    // A cell off the picture offers no street to try.
+    QCOMPARE(int(grid.candidates(15).Count), 2);
+    for (const int off : {0, -5, 37, 42})
+        QCOMPARE(int(grid.candidates(off).Count), 0);
+
     StreetTable empty;
     buildStreetGrid(empty, grid);
     for (const TGridCell& cell : grid.cells)

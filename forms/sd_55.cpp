@@ -23,6 +23,7 @@
 #include "pictures.h"
 #include "scrollbox.h"
 #include "services.h"
+#include "textcontrols.h"
 #include "view.h"
 
 #include <QApplication>
@@ -243,6 +244,8 @@ void TSDIAppForm::createControls() {
     Edit1 = make<QLineEdit>(Panel3, "Edit1", {16, 385, 192, 24});
     Edit2 = make<QLineEdit>(Panel3, "Edit2", {5, 385, 217, 24});
     Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56});
+    krum::platform::refuseMiddleClickPaste(Edit1);
+    krum::platform::refuseMiddleClickPaste(Edit2);
     for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2),
                        static_cast<QWidget*>(ListBox3), static_cast<QWidget*>(Edit1),
                        static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo2)})

@@ -1,5 +1,7 @@
 #include "memo.h"
 
+#include "textcontrols.h"
+
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +18,7 @@ QString editorText(QString line) {
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWrapping(true);
+    refuseMiddleClickPaste(viewport()); // the editor sees its mouse through the viewport
 }
 
 // The document's own text: toPlainText() would turn no-break spaces into spaces.

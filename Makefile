@@ -90,7 +90,7 @@ bench: deps build
 LATENCY_RUNS ?= 10
 
 latency: deps build
-	bench/latency.sh $(BUILD)/krum $(BUILD)/bench/krumfloor $(LATENCY_RUNS) $(BUILD)/bench/latency.txt
+	bench/latency.sh $(BUILD)/krum $(BUILD)/bench $(LATENCY_RUNS) $(BUILD)/bench/latency.txt
 
 # The long random session on the main window: SOAK_ACTIONS actions from SOAK_SEED (a new seed
 # each run unless given). A failure prints the seed and the action index, and how to replay it.

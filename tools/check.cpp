@@ -10,18 +10,80 @@
 #include <QFile>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace krumdata {
 
+namespace {
+
+bool isRecordFile(const QString& file) {
+    return file == krum::kStreetFile || file == krum::kOfficeFile || file == krum::kFirmFile;
+}
+
+// The names of the record fields in the sources.
+QString sourceKey(const QString& field) {
+    if (field == "X, Y") return "at";
+    return field.toLower();
+}
+
+} // namespace
+
+QString counted(long long n, const char* one, const char* many) {
+    return QString::number(n) + ' ' + (n == 1 ? one : many);
+}
+
 QString Finding::text() const {
-    QString t = QString(error ? "error: " : "warning: ") + file;
-    const bool records =
-        file == krum::kStreetFile || file == krum::kOfficeFile || file == krum::kFirmFile;
-    if (record > 0) t += QString(records ? ": record " : ": line ") + QString::number(record);
-    if (!field.isEmpty()) t += ": field " + field;
-    return t + ": " + message;
+    QString where;
+    if (!source.isEmpty())
+        where = sourceLine > 0 ? source + ':' + QString::number(sourceLine) : source;
+    else if (record > 0 && isRecordFile(file))
+        where = file + ", record " + QString::number(record);
+    else if (record > 0)
+        where = file + ':' + QString::number(record);
+    else
+        where = file;
+    static const char* const kSeverity[] = {"error", "warning", "note"};
+    QString t = where + ": " + kSeverity[int(severity)] + ": ";
+    if (!subject.isEmpty()) t += "'" + subject + "': ";
+    if (!field.isEmpty()) t += "field " + (source.isEmpty() ? field : sourceKey(field)) + ": ";
+    return t + message;
+}
+
+void locateInSources(std::vector<Finding>& findings, const SourceLines& lines) {
+    static const std::pair<const char*, const char*> kSources[] = {
+        {krum::kStreetFile, kStreetSource},
+        {krum::kOfficeFile, kOfficeSource},
+        {krum::kFirmFile, kFirmSource},
+        {krum::kRedStatusFile, kRedStatusSource},
+        {krum::kBlueStatusFile, kBlueStatusSource},
+        {krum::kHistoryFile, kHistorySource},
+        {krum::kPhonesFile, kPhonesSource},
+    };
+    for (Finding& f : findings) {
+        const auto it = std::find_if(std::begin(kSources), std::end(kSources),
+                                     [&](const auto& s) { return f.file == s.first; });
+        if (it == std::end(kSources)) continue; // a picture: drawn, not written in a source
+        f.source = QDir(lines.dir).filePath(it->second);
+        f.sourceLine = 0;
+        if (f.record <= 0) continue;
+        const auto r = static_cast<std::size_t>(f.record - 1);
+        const auto block = [&](const std::vector<SourceLines::Block>& blocks) {
+            if (r >= blocks.size()) return;
+            const auto key = blocks[r].key.find(sourceKey(f.field).toStdString());
+            f.sourceLine = key != blocks[r].key.end() ? key->second : blocks[r].line;
+        };
+        if (f.file == krum::kStreetFile) {
+            if (r < lines.streets.size()) f.sourceLine = lines.streets[r];
+        } else if (f.file == krum::kOfficeFile) {
+            block(lines.offices);
+        } else if (f.file == krum::kFirmFile) {
+            block(lines.firms);
+        } else {
+            f.sourceLine = f.record; // one source line is one line of a text
+        }
+    }
 }
 
 PressTester::PressTester(const krum::StreetTable& sorted)
@@ -119,14 +181,21 @@ class Checker {
   public:
     explicit Checker(const QString& dir) : dir_(dir) {}
     std::vector<Finding> run();
+    CheckSummary summary() const { return summary_; }
 
   private:
     void error(const QString& file, int rec, const QString& field, const QString& msg) {
-        findings_.push_back({true, file, rec, field, msg});
+        findings_.push_back({Severity::Error, file, rec, field, msg});
     }
     void warning(const QString& file, int rec, const QString& field, const QString& msg) {
-        findings_.push_back({false, file, rec, field, msg});
+        findings_.push_back({Severity::Warning, file, rec, field, msg});
     }
+    void note(const QString& file, const QString& msg) {
+        findings_.push_back({Severity::Note, file, 0, {}, msg});
+    }
+    // The record in the street file of a street of the sorted table.
+    int fileRecordOf(int sorted) const;
+    void nameSubjects();
     bool recordFile(const char* name, std::size_t size, int capacity);
     void text(const QString& file, int rec, const QString& field, std::string_view bytes,
               std::size_t capacity, std::size_t storedLength);
@@ -142,6 +211,10 @@ class Checker {
     QString dir_;
     std::vector<Finding> findings_;
     std::unique_ptr<krum::StreetTable> streets_ = std::make_unique<krum::StreetTable>();
+    std::vector<krum::TStreetRec> fileOrder_; // the streets before sorting
+    std::unique_ptr<krum::OfficeTable> offices_ = std::make_unique<krum::OfficeTable>();
+    std::unique_ptr<krum::FirmTable> firms_ = std::make_unique<krum::FirmTable>();
+    CheckSummary summary_;
     bool streetsLoaded_ = false;
     std::set<std::string> streetNames_;
     QImage map_;
@@ -203,9 +276,7 @@ void Checker::streets() {
         text(name, r, "Name", s.Name.view(), 30, storedLength);
         if (s.Name.size() == 0) warning(name, r, "Name", "empty name");
         if (!streetNames_.insert(s.Name.str()).second)
-            warning(name, r, "Name",
-                    QString::fromStdString("'" + displayText(s.Name.view()) +
-                                           "' is the name of an earlier street too"));
+            warning(name, r, "Name", "an earlier street has this name too");
         const int n = krum::polylineLength(s);
         if (n == 0) {
             error(name, r, "Points", "first point X is 0: the street is in no grid cell");
@@ -227,7 +298,32 @@ void Checker::streets() {
                 break;
             }
     }
+    fileOrder_.assign(&(*streets_)[1], &(*streets_)[1] + streets_->count());
+    summary_.streets = streets_->count();
     streetsLoaded_ = true;
+}
+
+int Checker::fileRecordOf(int sorted) const {
+    const krum::TStreetRec& s = (*streets_)[sorted];
+    for (std::size_t i = 0; i < fileOrder_.size(); ++i)
+        if (fileOrder_[i].Name.view() == s.Name.view() && s.Points == fileOrder_[i].Points)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void Checker::nameSubjects() {
+    for (Finding& f : findings_) {
+        if (f.record <= 0) continue;
+        const auto r = f.record;
+        std::string_view name;
+        if (f.file == krum::kStreetFile && r <= int(fileOrder_.size()))
+            name = fileOrder_[r - 1].Name.view();
+        else if (f.file == krum::kOfficeFile && r <= offices_->count())
+            name = (*offices_)[r].Name.view();
+        else if (f.file == krum::kFirmFile && r <= firms_->count())
+            name = (*firms_)[r].Name.view();
+        f.subject = QString::fromStdString(displayText(name));
+    }
 }
 
 template <class Table>
@@ -302,11 +398,29 @@ bool isArea(QRgb c) {
 }
 
 void Checker::picture() {
-    const QString path = QDir(dir_).filePath("pictures/map.bmp");
-    if (!QFile::exists(path)) return;
+    const QString file = "pictures/map.bmp";
+    const QString path = QDir(dir_).filePath(file);
+    const QString unchecked =
+        "so the markers and streets are not checked against the map's colours";
+    if (!QFile::exists(path)) {
+        note(file, "the map picture is not there (krumdata build writes it beside the data "
+                   "files), " +
+                       unchecked);
+        return;
+    }
     map_ = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (map_.isNull()) {
+        error(file, 0, {}, "not a readable BMP picture, " + unchecked);
+        return;
+    }
     if (map_.size() != QSize(krum::kMapWidth, krum::kMapHeight)) {
-        error("pictures/map.bmp", 0, {}, "not 1957 x 1991 pixels");
+        error(file, 0, {},
+              QString("%1 x %2 pixels, not %3 x %4, ")
+                      .arg(map_.width())
+                      .arg(map_.height())
+                      .arg(krum::kMapWidth)
+                      .arg(krum::kMapHeight) +
+                  unchecked);
         map_ = {};
     }
 }
@@ -341,18 +455,16 @@ std::vector<Finding> Checker::run() {
                           .arg(counts[c])
                           .arg(krum::kCellCapacity));
         for (const PressMiss& m : unfindableStreets(*streets_)) {
-            const auto& s = (*streets_)[m.street];
             QString instead =
                 m.foundStreet
                     ? QString::fromStdString(
                           "finds '" + displayText((*streets_)[m.foundStreet].Name.view()) + "'")
                     : QString("finds nothing");
-            error(krum::kStreetFile, 0, "Points",
-                  QString::fromStdString("'" + displayText(s.Name.view()) + "'") +
-                      QString(" cannot be found by a press: at (%1,%2) the hit test %3")
-                          .arg(m.tried.x())
-                          .arg(m.tried.y())
-                          .arg(instead));
+            error(krum::kStreetFile, fileRecordOf(m.street), "Points",
+                  QString("cannot be found by a press: at (%1,%2) the hit test %3")
+                      .arg(m.tried.x())
+                      .arg(m.tried.y())
+                      .arg(instead));
         }
         if (!map_.isNull()) {
             for (int r = 1; r <= streets_->count(); ++r) {
@@ -360,45 +472,47 @@ std::vector<Finding> Checker::run() {
                 for (int k = 2; k <= krum::polylineLength(s); ++k) {
                     const QPoint m = segmentMiddle(s, k);
                     if (inside(m.x(), m.y()) && isArea(map_.pixel(m))) {
-                        warning(krum::kStreetFile, 0, "Points",
-                                QString::fromStdString("'" + displayText(s.Name.view()) + "'") +
-                                    QString(": the middle (%1,%2) of segment %3 lies on an "
-                                            "area colour, so a press there names the area")
-                                        .arg(m.x())
-                                        .arg(m.y())
-                                        .arg(k - 1));
+                        warning(krum::kStreetFile, fileRecordOf(r), "Points",
+                                QString("the middle (%1,%2) of segment %3 lies on an "
+                                        "area colour, so a press there names the area")
+                                    .arg(m.x())
+                                    .arg(m.y())
+                                    .arg(k - 1));
                         break;
                     }
                 }
             }
         }
     }
-    const auto offices = std::make_unique<krum::OfficeTable>();
     if (recordFile(krum::kOfficeFile, krum::kOfficeFileRecordSize, krum::kOfficeCapacity)) {
         if (auto f =
-                krum::loadOffices(QDir(dir_).filePath(krum::kOfficeFile).toStdString(), *offices))
+                krum::loadOffices(QDir(dir_).filePath(krum::kOfficeFile).toStdString(), *offices_))
             error(krum::kOfficeFile, 0, {}, QString::fromStdString(f->message));
         else
-            organisations(krum::kOfficeFile, *offices, int(kOfficeCategories.size()));
+            organisations(krum::kOfficeFile, *offices_, int(kOfficeCategories.size()));
     }
-    const auto firms = std::make_unique<krum::FirmTable>();
     if (recordFile(krum::kFirmFile, krum::kFirmFileRecordSize, krum::kFirmCapacity)) {
-        if (auto f = krum::loadFirms(QDir(dir_).filePath(krum::kFirmFile).toStdString(), *firms))
+        if (auto f = krum::loadFirms(QDir(dir_).filePath(krum::kFirmFile).toStdString(), *firms_))
             error(krum::kFirmFile, 0, {}, QString::fromStdString(f->message));
         else
-            organisations(krum::kFirmFile, *firms, int(kFirmCategories.size()));
+            organisations(krum::kFirmFile, *firms_, int(kFirmCategories.size()));
     }
+    summary_.organisations = offices_->count() + firms_->count();
     textFile(krum::kRedStatusFile, 40, krum::kStatusLineLength, 120);
     textFile(krum::kBlueStatusFile, 14, krum::kStatusLineLength, 120);
     textFile(krum::kHistoryFile, 1, krum::kReferenceLineLength, 0);
     textFile(krum::kPhonesFile, 1, krum::kReferenceLineLength, 0);
+    nameSubjects();
     return findings_;
 }
 
 } // namespace
 
-std::vector<Finding> checkDataDir(const QString& dir) {
-    return Checker(dir).run();
+std::vector<Finding> checkDataDir(const QString& dir, CheckSummary* summary) {
+    Checker checker(dir);
+    auto findings = checker.run();
+    if (summary) *summary = checker.summary();
+    return findings;
 }
 
 } // namespace krumdata

@@ -11,18 +11,42 @@
 
 namespace krumdata {
 
+struct SourceLines;
+
+// A note says what could not be checked; it fails nothing.
+enum class Severity { Error, Warning, Note };
+
 struct Finding {
-    bool error = true; // otherwise a warning
-    QString file;
-    int record = 0; // record or line number from 1; 0 for the whole file
+    Severity severity = Severity::Error;
+    QString file;   // the data file, relative to the data directory
+    int record = 0; // record or line number from 1 (records in file order); 0 for the whole file
     QString field;  // empty for the whole record
     QString message;
-    QString text() const; // one line
+    QString subject;    // the name of the street or organisation of the record, if it has one
+    QString source;     // the source file the record came from, when known
+    int sourceLine = 0; // its line there, 0 for the whole file
+    bool isError() const { return severity == Severity::Error; }
+    // One line, "where: error: 'name': field F: what", where is "FILE:LINE" of the source
+    // when known, otherwise the data file with the record or line.
+    QString text() const;
 };
 
-// Checks the seven data files in dir, and against the map picture when dir
-// holds pictures/map.bmp.
-std::vector<Finding> checkDataDir(const QString& dir);
+struct CheckSummary {
+    int streets = 0;
+    int organisations = 0;
+};
+
+// Checks the seven data files in dir, and against the map picture
+// pictures/map.bmp (a note says why when it cannot). The counts of what was
+// read go to summary.
+std::vector<Finding> checkDataDir(const QString& dir, CheckSummary* summary = nullptr);
+
+// Points each finding at the source line its record came from, for a data
+// set built from the sources that `lines` describes.
+void locateInSources(std::vector<Finding>& findings, const SourceLines& lines);
+
+// "1 error", "2 errors": counts in the tool's messages.
+QString counted(long long n, const char* one, const char* many);
 
 // The hit test as the program runs it: each street listed in the point's grid
 // cell, in ascending number, XOR-drawn segment by segment (point k to k-1)

@@ -17,7 +17,7 @@
 namespace krumdata {
 
 const std::vector<std::string> kOfficeCategories(krum::kOfficeCategories.begin(),
-                                                  krum::kOfficeCategories.end());
+                                                 krum::kOfficeCategories.end());
 const std::vector<std::string> kFirmCategories(krum::kFirmCategories.begin(),
                                                krum::kFirmCategories.end());
 
@@ -46,7 +46,7 @@ class LineReader {
     const std::vector<std::string>& lines() const { return lines_; }
 
     [[noreturn]] void fail(int line, const std::string& field, const std::string& what) const {
-        QString text = name_ + ":" + QString::number(line) + ": ";
+        QString text = name_ + ":" + QString::number(line) + ": error: ";
         if (!field.empty()) text += "field " + QString::fromStdString(field) + ": ";
         throw ParseError{text + QString::fromStdString(what)};
     }
@@ -114,35 +114,49 @@ std::vector<std::string_view> splitWords(std::string_view s) {
     return words;
 }
 
+// Runs one step of a parser; an error in it is kept and the parser goes on
+// with the next line or field, so that one run reports them all.
+template <class Step> void collecting(std::vector<QString>& errors, Step step) {
+    try {
+        step();
+    } catch (const ParseError& e) {
+        errors.push_back(e.text);
+    }
+}
+
 // streets.txt: "name | attr | x,y x,y ..." per street.
-std::vector<krum::TStreetRec> parseStreets(const LineReader& r) {
+std::vector<krum::TStreetRec> parseStreets(const LineReader& r, std::vector<QString>& errors,
+                                           std::vector<int>& where) {
     std::vector<krum::TStreetRec> streets;
     const auto& lines = r.lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         if (isComment(lines[i])) continue;
-        std::vector<std::string_view> fields;
-        std::string_view rest = lines[i];
-        for (;;) {
-            const std::size_t bar = rest.find('|');
-            fields.push_back(trimmed(rest.substr(0, bar)));
-            if (bar == std::string_view::npos) break;
-            rest.remove_prefix(bar + 1);
-        }
-        if (fields.size() != 3) r.fail(n, "", "expected three fields: name | attr | points");
-        krum::TStreetRec street;
-        street.Name.assign(decodeField(r, n, "name", fields[0], 30));
-        if (!parseInt(fields[1], street.Attr)) r.fail(n, "attr", "not a number from 0 to 255");
-        const auto tokens = splitWords(fields[2]);
-        if (tokens.size() > krum::kStreetPoints) r.fail(n, "points", "more than 20 points");
-        for (std::size_t k = 0; k < tokens.size(); ++k) {
-            auto& p = street.Points[k];
-            if (!parsePoint(tokens[k], p.X, p.Y))
-                r.fail(n, "points",
-                       "point " + std::to_string(k + 1) + " '" + std::string(tokens[k]) +
-                           "' is not x,y in 16-bit numbers");
-        }
-        streets.push_back(street);
+        collecting(errors, [&] {
+            std::vector<std::string_view> fields;
+            std::string_view rest = lines[i];
+            for (;;) {
+                const std::size_t bar = rest.find('|');
+                fields.push_back(trimmed(rest.substr(0, bar)));
+                if (bar == std::string_view::npos) break;
+                rest.remove_prefix(bar + 1);
+            }
+            if (fields.size() != 3) r.fail(n, "", "expected three fields: name | attr | points");
+            krum::TStreetRec street;
+            street.Name.assign(decodeField(r, n, "name", fields[0], 30));
+            if (!parseInt(fields[1], street.Attr)) r.fail(n, "attr", "not a number from 0 to 255");
+            const auto tokens = splitWords(fields[2]);
+            if (tokens.size() > krum::kStreetPoints) r.fail(n, "points", "more than 20 points");
+            for (std::size_t k = 0; k < tokens.size(); ++k) {
+                auto& p = street.Points[k];
+                if (!parsePoint(tokens[k], p.X, p.Y))
+                    r.fail(n, "points",
+                           "point " + std::to_string(k + 1) + " '" + std::string(tokens[k]) +
+                               "' is not x,y in 16-bit numbers");
+            }
+            streets.push_back(street);
+            where.push_back(n);
+        });
     }
     return streets;
 }
@@ -155,7 +169,7 @@ struct Block {
 };
 
 std::vector<Block> parseBlocks(const LineReader& r, const std::string& header,
-                               const std::vector<std::string>& keys) {
+                               const std::vector<std::string>& keys, std::vector<QString>& errors) {
     std::vector<Block> blocks;
     const auto& lines = r.lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -166,16 +180,19 @@ std::vector<Block> parseBlocks(const LineReader& r, const std::string& header,
             blocks.push_back(Block{n, {}});
             continue;
         }
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            r.fail(n, "", "expected [" + header + "] or key: value");
-        const std::string key(trimmed(line.substr(0, colon)));
-        if (blocks.empty()) r.fail(n, key, "comes before the first [" + header + "]");
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) r.fail(n, key, "unknown field");
-        if (!blocks.back()
-                 .values.emplace(key, std::pair{n, trimmed(line.substr(colon + 1))})
-                 .second)
-            r.fail(n, key, "given twice in one record");
+        collecting(errors, [&] {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string_view::npos)
+                r.fail(n, "", "expected [" + header + "] or key: value");
+            const std::string key(trimmed(line.substr(0, colon)));
+            if (blocks.empty()) r.fail(n, key, "comes before the first [" + header + "]");
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                r.fail(n, key, "unknown field");
+            if (!blocks.back()
+                     .values.emplace(key, std::pair{n, trimmed(line.substr(colon + 1))})
+                     .second)
+                r.fail(n, key, "given twice in one record");
+        });
     }
     return blocks;
 }
@@ -185,15 +202,23 @@ const std::vector<std::string> kOrgKeys = {"name",  "category", "street", "house
 
 template <class Rec, class CategoryType>
 std::vector<Rec> parseOrganisations(const LineReader& r, const std::string& header,
-                                    const std::vector<std::string>& categories) {
+                                    const std::vector<std::string>& categories,
+                                    std::vector<QString>& errors,
+                                    std::vector<SourceLines::Block>& where) {
     std::vector<Rec> records;
-    for (const Block& b : parseBlocks(r, header, kOrgKeys)) {
+    for (const Block& b : parseBlocks(r, header, kOrgKeys, errors)) {
         Rec rec{};
+        SourceLines::Block& at = where.emplace_back();
+        at.line = b.line;
+        for (const auto& [key, value] : b.values)
+            at.key[key] = value.first;
         const auto text = [&](const char* key, auto& field) {
             const auto it = b.values.find(key);
             if (it != b.values.end())
-                field.assign(
-                    decodeField(r, it->second.first, key, it->second.second, field.capacity));
+                collecting(errors, [&] {
+                    field.assign(
+                        decodeField(r, it->second.first, key, it->second.second, field.capacity));
+                });
         };
         text("name", rec.Name);
         text("street", rec.Street);
@@ -201,35 +226,39 @@ std::vector<Rec> parseOrganisations(const LineReader& r, const std::string& head
         text("phone", rec.Phone);
         text("fax", rec.Fax);
         text("note", rec.Note);
-        if (const auto it = b.values.find("category"); it != b.values.end()) {
-            const std::string_view value = it->second.second;
-            const auto named = std::find(categories.begin(), categories.end(), value);
-            CategoryType code{};
-            if (named != categories.end())
-                code = static_cast<CategoryType>(named - categories.begin());
-            else if (!parseInt(value, code))
-                r.fail(it->second.first, "category",
-                       "'" + std::string(value) + "' is neither a category nor a code");
-            rec.Category = code;
-        }
-        if (const auto it = b.values.find("at"); it != b.values.end()) {
-            std::int32_t x = 0, y = 0;
-            if (!parsePoint(it->second.second, x, y))
-                r.fail(it->second.first, "at", "expected x,y");
-            rec.X = x;
-            rec.Y = y;
-        }
+        if (const auto it = b.values.find("category"); it != b.values.end())
+            collecting(errors, [&] {
+                const std::string_view value = it->second.second;
+                const auto named = std::find(categories.begin(), categories.end(), value);
+                CategoryType code{};
+                if (named != categories.end())
+                    code = static_cast<CategoryType>(named - categories.begin());
+                else if (!parseInt(value, code))
+                    r.fail(it->second.first, "category",
+                           "'" + std::string(value) + "' is neither a category nor a code");
+                rec.Category = code;
+            });
+        if (const auto it = b.values.find("at"); it != b.values.end())
+            collecting(errors, [&] {
+                std::int32_t x = 0, y = 0;
+                if (!parsePoint(it->second.second, x, y))
+                    r.fail(it->second.first, "at", "expected x,y");
+                rec.X = x;
+                rec.Y = y;
+            });
         records.push_back(rec);
     }
     return records;
 }
 
 // A text source: every line of the file is one line of the text.
-std::vector<std::string> parseText(const LineReader& r) {
+std::vector<std::string> parseText(const LineReader& r, std::vector<QString>& errors) {
     std::vector<std::string> lines;
     const auto& all = r.lines();
     for (std::size_t i = 0; i < all.size(); ++i)
-        lines.push_back(decodeField(r, static_cast<int>(i) + 1, "", all[i], 100000));
+        collecting(errors, [&] {
+            lines.push_back(decodeField(r, static_cast<int>(i) + 1, "", all[i], 100000));
+        });
     return lines;
 }
 
@@ -253,27 +282,46 @@ Error writeFile(const QString& path, const QByteArray& bytes) {
     return std::nullopt;
 }
 
-Error readSources(const QString& dir, DataSet& set) {
-    try {
-        const auto load = [&](const char* name, QByteArray& bytes) {
-            if (auto e = readFile(sourcePath(dir, name), bytes)) throw ParseError{*e};
-            return LineReader(sourcePath(dir, name), bytes);
-        };
-        QByteArray bytes;
-        set.streets = parseStreets(load(kStreetSource, bytes));
+std::vector<QString> readAllSources(const QString& dir, DataSet& set, SourceLines* lines) {
+    std::vector<QString> errors;
+    SourceLines where;
+    where.dir = dir;
+    // A missing file is one error; the others are still read.
+    const auto read = [&](const char* name, auto parse) {
+        QFile file(sourcePath(dir, name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            errors.push_back(file.fileName() + ": error: " + file.errorString());
+            return;
+        }
+        parse(LineReader(file.fileName(), file.readAll()));
+    };
+    set = DataSet{};
+    read(kStreetSource,
+         [&](const LineReader& r) { set.streets = parseStreets(r, errors, where.streets); });
+    read(kOfficeSource, [&](const LineReader& r) {
         set.offices = parseOrganisations<krum::TOfficeRec, std::uint16_t>(
-            load(kOfficeSource, bytes), "office", kOfficeCategories);
-        set.firms = parseOrganisations<krum::TFirmRec, std::int32_t>(load(kFirmSource, bytes),
-                                                                     "firm", kFirmCategories);
-        const auto text = [&](const char* name) { return parseText(load(name, bytes)); };
-        set.redStatus = text(kRedStatusSource);
-        set.blueStatus = text(kBlueStatusSource);
-        set.history = text(kHistorySource);
-        set.phones = text(kPhonesSource);
-    } catch (const ParseError& e) {
-        return e.text;
-    }
-    return std::nullopt;
+            r, "office", kOfficeCategories, errors, where.offices);
+    });
+    read(kFirmSource, [&](const LineReader& r) {
+        set.firms = parseOrganisations<krum::TFirmRec, std::int32_t>(r, "firm", kFirmCategories,
+                                                                     errors, where.firms);
+    });
+    const std::pair<const char*, std::vector<std::string>*> texts[] = {
+        {kRedStatusSource, &set.redStatus},
+        {kBlueStatusSource, &set.blueStatus},
+        {kHistorySource, &set.history},
+        {kPhonesSource, &set.phones},
+    };
+    for (const auto& [name, text] : texts)
+        read(name, [&](const LineReader& r) { *text = parseText(r, errors); });
+    if (lines) *lines = std::move(where);
+    return errors;
+}
+
+Error readSources(const QString& dir, DataSet& set) {
+    const auto errors = readAllSources(dir, set);
+    if (errors.empty()) return std::nullopt;
+    return errors.front();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ extern const std::vector<std::string> kFirmCategories;
 // A failure while reading or writing: one line naming file, line and field.
 using Error = std::optional<QString>;
 
+// Where each record of a data set read from the sources stands in them.
+struct SourceLines {
+    QString dir;
+    std::vector<int> streets; // line of each street, in file order
+    struct Block {
+        int line = 0;                   // its [office] or [firm] line
+        std::map<std::string, int> key; // line of each field given ("name", "at", ...)
+    };
+    std::vector<Block> offices, firms;
+};
+
+// Reads every source file and reports every error it finds, one line each
+// naming file, line and field; an empty list is success. `lines`, if given,
+// learns where each record stands.
+std::vector<QString> readAllSources(const QString& dir, DataSet& set, SourceLines* lines = nullptr);
+// The same, giving the first error only.
 Error readSources(const QString& dir, DataSet& set);
 Error writeSources(const QString& dir, const DataSet& set);
 

@@ -53,8 +53,8 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
             const QString line = lines[i].trimmed();
             if (line.isEmpty() || line.startsWith('#')) continue;
             const auto fail = [&](const QString& field, const QString& what) {
-                throw ParseError{path + ":" + QString::number(n) + ": field " + field + ": " +
-                                 what};
+                throw ParseError{path + ":" + QString::number(n) + ": error: field " + field +
+                                 ": " + what};
             };
             const auto w = words(line);
             const QString& kind = w[0];

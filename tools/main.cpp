@@ -6,6 +6,7 @@
 #include "dataset.h"
 #include "drawing.h"
 #include "pictures.h"
+#include "toolenv.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -20,11 +21,41 @@ int fail(const QString& message) {
     return 1;
 }
 
+// Prints the findings, then one line with the counts: on standard output when
+// nothing failed, otherwise on standard error with exit code 1.
+int report(const QString& what, const std::vector<krumdata::Finding>& findings,
+           const krumdata::CheckSummary& summary) {
+    int errors = 0, warnings = 0;
+    for (const auto& f : findings) {
+        std::fprintf(stderr, "%s\n", qPrintable(f.text()));
+        errors += f.severity == krumdata::Severity::Error;
+        warnings += f.severity == krumdata::Severity::Warning;
+    }
+    if (errors)
+        return fail(QString("%1: %2, %3")
+                        .arg(what, krumdata::counted(errors, "error", "errors"),
+                             krumdata::counted(warnings, "warning", "warnings")));
+    std::printf(
+        "%s, %s, %s\n", qPrintable(krumdata::counted(summary.streets, "street", "streets")),
+        qPrintable(krumdata::counted(summary.organisations, "organisation", "organisations")),
+        qPrintable(krumdata::counted(warnings, "warning", "warnings")));
+    return 0;
+}
+
+// Reads every source and reports all that is wrong in them before writing
+// anything; then checks what it wrote, naming the source lines.
 int build(const QString& src, const QString& out) {
     krumdata::DataSet set;
+    krumdata::SourceLines lines;
     krumdata::Drawing drawing;
-    if (auto e = krumdata::readSources(src, set)) return fail(*e);
-    if (auto e = krumdata::readDrawing(src, drawing)) return fail(*e);
+    std::vector<QString> errors = krumdata::readAllSources(src, set, &lines);
+    if (auto e = krumdata::readDrawing(src, drawing)) errors.push_back(*e);
+    if (!errors.empty()) {
+        for (const QString& e : errors)
+            std::fprintf(stderr, "%s\n", qPrintable(e));
+        return fail(QString("%1: %2 in the sources, nothing written")
+                        .arg(src, krumdata::counted(qsizetype(errors.size()), "error", "errors")));
+    }
     if (auto e = krumdata::loadFonts()) return fail(*e);
     if (auto e = krumdata::writeDataFiles(out, set)) return fail(*e);
     const QString pictures = QDir(out).filePath("pictures");
@@ -33,17 +64,16 @@ int build(const QString& src, const QString& out) {
         if (auto e = krumdata::writeFile(QDir(pictures).filePath(pic.file),
                                          krumdata::bmpFile(pic.indexed, pic.bits)))
             return fail(*e);
-    return 0;
+    krumdata::CheckSummary summary;
+    auto findings = krumdata::checkDataDir(out, &summary);
+    krumdata::locateInSources(findings, lines);
+    return report(out, findings, summary);
 }
 
 int check(const QString& dir) {
-    int errors = 0;
-    for (const auto& f : krumdata::checkDataDir(dir)) {
-        std::fprintf(stderr, "%s\n", qPrintable(f.text()));
-        errors += f.error;
-    }
-    if (errors) return fail(QString("%1: %2 errors").arg(dir).arg(errors));
-    return 0;
+    krumdata::CheckSummary summary;
+    const auto findings = krumdata::checkDataDir(dir, &summary);
+    return report(dir, findings, summary);
 }
 
 int dump(const QString& dir, const QString& out) {
@@ -56,19 +86,23 @@ int dump(const QString& dir, const QString& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs fonts, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const krumdata::ToolEnvironment environment;
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("krumdata");
+    QGuiApplication::setApplicationVersion(KRUM_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "The city data toolkit.\n\n"
         "  build SRC OUT   read the sources in SRC, write the seven data files and\n"
-        "                  the pictures (OUT/pictures/*.bmp) into OUT\n"
+        "                  the pictures (OUT/pictures/*.bmp) into OUT, then check them\n"
         "  check DIR       validate the data files in DIR (and DIR/pictures/map.bmp)\n"
-        "  dump DIR OUT    write the data files of DIR back as sources into OUT");
+        "  dump DIR OUT    write the data files of DIR back as sources into OUT\n\n"
+        "Errors and warnings go to standard error, one a line; a check that finds no\n"
+        "error prints the counts of streets, organisations and warnings. The exit\n"
+        "code is 0 on success and 1 on any error.");
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument("command", "build, check or dump");
     parser.addPositionalArgument("paths", "directories, as the command needs", "DIR...");
     parser.process(app);

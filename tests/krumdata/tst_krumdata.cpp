@@ -76,19 +76,34 @@ void writeText(const QString& path, const QByteArray& bytes) {
 
 struct Run {
     int code;
-    QString err;
+    QString err; // without its last line feed
+    QString out;
 };
 
-Run runTool(const QStringList& args) {
+// Without XDG_RUNTIME_DIR, as in a plain login or a build machine: the tool
+// must not let Qt warn about it, so every line of standard error is the tool's.
+Run runTool(const QStringList& args, const QString& program = KRUMDATA_EXE) {
     QProcess p;
-    p.start(KRUMDATA_EXE, args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
     p.waitForFinished(120000);
-    QString err = QString::fromUtf8(p.readAllStandardError());
-    // Qt's own notes about the runtime directory are not the tool's.
-    QStringList kept;
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
-        if (!line.startsWith("QStandardPaths")) kept << line;
-    return {p.exitCode(), kept.join('\n')};
+    const auto text = [](const QByteArray& bytes) {
+        QString t = QString::fromUtf8(bytes);
+        if (t.endsWith('\n')) t.chop(1);
+        return t;
+    };
+    return {p.exitCode(), text(p.readAllStandardError()), text(p.readAllStandardOutput())};
+}
+
+// The line of a source file that starts with `start`, counted from 1; 0 if none.
+int lineStarting(const QString& path, const QString& start, int from = 1) {
+    const QStringList lines = QString::fromUtf8(fileBytes(path)).split('\n');
+    for (int i = from - 1; i < lines.size(); ++i)
+        if (lines[i].startsWith(start)) return i + 1;
+    return 0;
 }
 
 const QStringList kDataFiles = {"00001101.gk", "00001102.gk", "00001103.gk", "00001105.gk",
@@ -110,6 +125,10 @@ class TestKrumdata : public QObject {
     void brokenSource_data();
     void brokenSource();
     void brokenSourceStopsTheTool();
+    void buildNamesTheSourceLines();
+    void checkWithoutPictureSaysSo();
+    void helpAndVersion_data();
+    void helpAndVersion();
     void brokenDataSet_data();
     void brokenDataSet();
     void smallSetPasses();
@@ -181,41 +200,41 @@ void TestKrumdata::brokenSource_data() {
         QTest::newRow(name) << QString(file) << QByteArray(content) << QString::fromUtf8(message);
     };
     row("two fields", "streets.txt", "# c\nСадовая улица | 16\n",
-        "streets.txt:2: expected three fields");
+        "streets.txt:2: error: expected three fields");
     row("name too long", "streets.txt", "Очень длинное название улицы 31 | 16 | 5,5 9,9\n",
-        "streets.txt:1: field name: longer than 30 characters (31)");
-    row("attr too big", "streets.txt", "A | 300 | 5,5 9,9\n", "streets.txt:1: field attr:");
+        "streets.txt:1: error: field name: longer than 30 characters (31)");
+    row("attr too big", "streets.txt", "A | 300 | 5,5 9,9\n", "streets.txt:1: error: field attr:");
     row("bad point", "streets.txt", "A | 16 | 5,5 9,x\n",
-        "streets.txt:1: field points: point 2 '9,x'");
+        "streets.txt:1: error: field points: point 2 '9,x'");
     row("21 points", "streets.txt",
         "A | 16 | 1,1 2,2 3,3 4,4 5,5 6,6 7,7 8,8 9,9 10,10 11,11 12,12 13,13 14,14 15,15 "
         "16,16 17,17 18,18 19,19 20,20 21,21\n",
-        "streets.txt:1: field points: more than 20 points");
+        "streets.txt:1: error: field points: more than 20 points");
     row("no code page", "streets.txt", "Café | 16 | 5,5 9,9\n",
-        "streets.txt:1: field name: character 'é' (U+00E9) has no Windows-1251 code");
+        "streets.txt:1: error: field name: character 'é' (U+00E9) has no Windows-1251 code");
     row("bad escape", "streets.txt", "A\\q | 16 | 5,5 9,9\n",
-        "streets.txt:1: field name: a backslash must be followed by");
+        "streets.txt:1: error: field name: a backslash must be followed by");
     row("unknown field", "firms.txt", "[firm]\nname: A\ncolour: red\n",
-        "firms.txt:3: field colour: unknown field");
+        "firms.txt:3: error: field colour: unknown field");
     row("phone too long", "firms.txt", "[firm]\nphone: 2-10-01 2-10-02 2-10-03\n",
-        "firms.txt:2: field phone: longer than 20 characters (23)");
+        "firms.txt:2: error: field phone: longer than 20 characters (23)");
     row("unknown category", "firms.txt", "[firm]\ncategory: Пекарни\n",
-        "firms.txt:2: field category: 'Пекарни' is neither a category nor a code");
+        "firms.txt:2: error: field category: 'Пекарни' is neither a category nor a code");
     row("field twice", "firms.txt", "[firm]\nname: A\nname: B\n",
-        "firms.txt:3: field name: given twice in one record");
+        "firms.txt:3: error: field name: given twice in one record");
     row("before header", "offices.txt", "name: A\n[office]\n",
-        "offices.txt:1: field name: comes before the first [office]");
+        "offices.txt:1: error: field name: comes before the first [office]");
     row("house too long", "offices.txt", "[office]\nhouse: 1234567\n",
-        "offices.txt:2: field house: longer than 6 characters (7)");
+        "offices.txt:2: error: field house: longer than 6 characters (7)");
     row("category code too big", "offices.txt", "[office]\ncategory: 70000\n",
-        "offices.txt:2: field category:");
+        "offices.txt:2: error: field category:");
     row("marker not a point", "offices.txt", "[office]\nat: 12\n",
-        "offices.txt:2: field at: expected x,y");
+        "offices.txt:2: error: field at: expected x,y");
     row("text off the code page", "history.txt", "first\nsecond ☺\n",
-        "history.txt:2: character '☺' (U+263A) has no Windows-1251 code");
+        "history.txt:2: error: character '☺' (U+263A) has no Windows-1251 code");
     row("unknown drawing", "city.txt", "# c\nforest 1,1 5,5 9,1\n",
-        "city.txt:2: field kind: unknown drawing element 'forest'");
-    row("river without width", "city.txt", "river 1,1 5,5\n", "city.txt:1: field width:");
+        "city.txt:2: error: field kind: unknown drawing element 'forest'");
+    row("river without width", "city.txt", "river 1,1 5,5\n", "city.txt:1: error: field width:");
 }
 
 void TestKrumdata::brokenSource() {
@@ -238,25 +257,123 @@ void TestKrumdata::brokenSource() {
     QVERIFY(!e->contains('\n'));
 }
 
+// Every error of every source is reported, each on its own line, and nothing is written.
 void TestKrumdata::brokenSourceStopsTheTool() {
     QTemporaryDir tmp;
     const QString src = tmp.filePath("src");
     QVERIFY(!krumdata::writeSources(src, smallSet()));
-    writeText(QDir(src).filePath("streets.txt"), "A | 16 | 5,5 9,9\nB | 16 | 0,5 x\n");
+    writeText(QDir(src).filePath("streets.txt"),
+              "A | 16 | 5,5 9,9\nB | 16 | 0,5 x\nC | 300 | 1,1\n");
+    writeText(QDir(src).filePath("firms.txt"), "[firm]\nname: A\ncolour: red\n");
+    QFile::remove(QDir(src).filePath("phones.txt"));
     const Run r = runTool({"build", src, tmp.filePath("out")});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err.count('\n'), 0);
-    QVERIFY2(r.err.startsWith("krumdata: ") && r.err.contains("streets.txt:2: field points:"),
+    const QStringList lines = r.err.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith(QDir(src).filePath("streets.txt:2: error: field points: point 2")),
              qPrintable(r.err));
+    QVERIFY2(lines[1].startsWith(QDir(src).filePath("streets.txt:3: error: field attr:")),
+             qPrintable(r.err));
+    QCOMPARE(lines[2], QDir(src).filePath("firms.txt:3: error: field colour: unknown field"));
+    QVERIFY2(lines[3].startsWith(QDir(src).filePath("phones.txt: error: ")), qPrintable(r.err));
+    QCOMPARE(lines[4], "krumdata: " + src + ": 4 errors in the sources, nothing written");
+    QCOMPARE(r.out, QString());
     QVERIFY(!QFile::exists(tmp.filePath("out/00001101.gk")));
     QCOMPARE(runTool({"check", tmp.filePath("nowhere")}).code, 1);
     QCOMPARE(runTool({"frobnicate"}).code, 1);
 }
 
+// What the check of a build finds is reported at the source line of the record
+// or field, with the record's name; warnings alone do not fail the build.
+void TestKrumdata::buildNamesTheSourceLines() {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("src"), out = tmp.filePath("out");
+    DataSet set = smallSet();
+    set.streets.push_back(street("Садовая улица", {{1500, 1500}, {1600, 1500}}));
+    QVERIFY(!krumdata::writeSources(src, set));
+    // Blocks of houses under the two markers, beside their streets.
+    writeText(QDir(src).filePath("city.txt"), "residential 150,109 250,109 250,130 150,130\n"
+                                              "residential 309,750 330,750 330,850 309,850\n");
+    const QString streets = QDir(src).filePath("streets.txt");
+    const QString firms = QDir(src).filePath("firms.txt");
+    const QString warning = streets + ":" + QString::number(lineStarting(streets, "Садовая", 4)) +
+                            ": warning: 'Садовая улица': field name: an earlier street has this "
+                            "name too";
+    Run r = runTool({"build", src, out});
+    QCOMPARE(r.err, warning);
+    QCOMPARE(r.out, "4 streets, 2 organisations, 1 warning"); // one, not "1 warnings"
+    QCOMPARE(r.code, 0);
+
+    set.firms[0].Street.assign("Nowhere");
+    set.firms.push_back(set.firms[0]);
+    set.firms[1].Name.assign(*krum::utf8ToCp1251("Аптека"));
+    set.firms[1].Street.assign(set.streets[0].Name.str());
+    set.firms[1].X = 5000;
+    QVERIFY(!krumdata::writeSources(src, set));
+    const int second = lineStarting(firms, "[firm]", lineStarting(firms, "[firm]") + 1);
+    r = runTool({"build", src, out});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.split('\n'),
+             QStringList({warning,
+                          firms + ":" + QString::number(lineStarting(firms, "street: Nowhere")) +
+                              ": error: 'Контора': field street: 'Nowhere' is not a street of "
+                              "the street file",
+                          firms + ":" + QString::number(lineStarting(firms, "at:", second)) +
+                              ": error: 'Аптека': field at: (5000,800) lies outside the map",
+                          "krumdata: " + out + ": 2 errors, 1 warning"}));
+}
+
+// A data set without its map picture passes, and the check says what it left out.
+void TestKrumdata::checkWithoutPictureSaysSo() {
+    QTemporaryDir tmp;
+    QVERIFY(!krumdata::writeDataFiles(tmp.path(), smallSet()));
+    const Run r = runTool({"check", tmp.path()});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.startsWith("pictures/map.bmp: note: the map picture is not there") &&
+                 r.err.contains("not checked") && !r.err.contains('\n'),
+             qPrintable(r.err));
+    QCOMPARE(r.out, "3 streets, 2 organisations, 0 warnings");
+
+    QVERIFY(QDir(tmp.path()).mkdir("pictures"));
+    writeText(tmp.filePath("pictures/map.bmp"), "BM not a picture");
+    const Run broken = runTool({"check", tmp.path()});
+    QCOMPARE(broken.code, 1);
+    QVERIFY2(broken.err.startsWith("pictures/map.bmp: error: not a readable BMP picture"),
+             qPrintable(broken.err));
+    QVERIFY2(broken.err.endsWith("krumdata: " + tmp.path() + ": 1 error, 0 warnings"),
+             qPrintable(broken.err));
+}
+
+void TestKrumdata::helpAndVersion_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected"); // on standard output
+    QTest::newRow("krumdata --help") << KRUMDATA_EXE << "--help"
+                                     << "check DIR";
+    QTest::newRow("krumdata --version") << KRUMDATA_EXE << "--version"
+                                        << "krumdata " KRUM_VERSION;
+    QTest::newRow("krumcitygen --help") << KRUMCITYGEN_EXE << "--help"
+                                        << "SEED SRCDIR";
+    QTest::newRow("krumcitygen --version") << KRUMCITYGEN_EXE << "--version"
+                                           << "krumcitygen " KRUM_VERSION;
+}
+
+void TestKrumdata::helpAndVersion() {
+    QFETCH(QString, program);
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    const Run r = runTool({option}, program);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QString());
+    QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+}
+
 void TestKrumdata::brokenDataSet_data() {
     QTest::addColumn<SetEdit>("edit");
     QTest::addColumn<FileEdit>("fileEdit");
-    QTest::addColumn<QString>("expected"); // the whole finding, or its start
+    QTest::addColumn<QString>(
+        "expected"); // the whole finding, or its start; "…" stands for any text
     const FileEdit none = [](const QString&) {};
     const SetEdit keep = [](DataSet&) {};
     const auto row = [&](const char* name, SetEdit e, FileEdit f, const char* expected) {
@@ -269,26 +386,28 @@ void TestKrumdata::brokenDataSet_data() {
             QVERIFY(f.open(QIODevice::Append));
             f.write("x");
         },
-        "error: 00001101.gk: record 4: incomplete record: the file is 577 bytes");
+        "00001101.gk, record 4: error: incomplete record: the file is 577 bytes");
     row(
         "more streets than the table",
         [](DataSet& s) {
             for (int i = 0; i < 498; ++i)
                 s.streets.push_back(street("Запасная улица", {{1900, 1900}, {1950, 1950}}));
         },
-        none, "error: 00001101.gk: 501 records, more than the program's table holds (500)");
+        none, "00001101.gk: error: 501 records, more than the program's table holds (500)");
     row(
         "more firms than the table", [](DataSet& s) { s.firms.resize(101, s.firms[0]); }, none,
-        "error: 00001103.gk: 101 records, more than the program's table holds (100)");
+        "00001103.gk: error: 101 records, more than the program's table holds (100)");
     row(
         "first point x 0", [](DataSet& s) { s.streets[2].Points[0].X = 0; }, none,
-        "error: 00001101.gk: record 3: field Points: first point X is 0");
+        "00001101.gk, record 3: error: '8 Марта улица': field Points: first point X is 0");
     row(
         "point off the map", [](DataSet& s) { s.streets[1].Points[2].Y = 1991; }, none,
-        "error: 00001101.gk: record 2: field Points: point 3 (300,1991) lies outside the map");
+        "00001101.gk, record 2: error: 'Речная улица': field Points: point 3 (300,1991) lies "
+        "outside the map");
     row(
         "byte without character", [](DataSet& s) { s.streets[0].Name.assign("A\x98"); }, none,
-        "error: 00001101.gk: record 1: field Name: byte 0x98 is no Windows-1251 character");
+        "00001101.gk, record 1: error: 'A\uFFFD': field Name: byte 0x98 is no Windows-1251 "
+        "character");
     row(
         "name length above capacity", keep,
         [](const QString& d) {
@@ -296,19 +415,23 @@ void TestKrumdata::brokenDataSet_data() {
             QVERIFY(f.open(QIODevice::ReadWrite));
             f.write("\x1F");
         },
-        "error: 00001101.gk: record 1: field Name: stored length 31 is above the capacity 30");
+        "00001101.gk, record 1: error: 'Садовая улица…': field Name: stored length 31 is above "
+        "the capacity 30");
     row(
         "office category", [](DataSet& s) { s.offices[0].Category = 3; }, none,
-        "error: 00001102.gk: record 1: field Category: code 3 is outside the category list 0..2");
+        "00001102.gk, record 1: error: 'Контора': field Category: code 3 is outside the "
+        "category list 0..2");
     row(
         "firm category", [](DataSet& s) { s.firms[0].Category = -1; }, none,
-        "error: 00001103.gk: record 1: field Category: code -1 is outside the category list 0..11");
+        "00001103.gk, record 1: error: 'Контора': field Category: code -1 is outside the "
+        "category list 0..11");
     row(
         "firm on no street", [](DataSet& s) { s.firms[0].Street.assign("Nowhere"); }, none,
-        "error: 00001103.gk: record 1: field Street: 'Nowhere' is not a street of the street file");
+        "00001103.gk, record 1: error: 'Контора': field Street: 'Nowhere' is not a street of "
+        "the street file");
     row(
         "office off the map", [](DataSet& s) { s.offices[0].X = -5; }, none,
-        "error: 00001102.gk: record 1: field X, Y: (-5,112) lies outside the map");
+        "00001102.gk, record 1: error: 'Контора': field X, Y: (-5,112) lies outside the map");
     row(
         "note too long", keep,
         [](const QString& d) {
@@ -317,23 +440,24 @@ void TestKrumdata::brokenDataSet_data() {
             QVERIFY(f.seek(124)); // the Note's length byte
             f.write("\xFF");
         },
-        "error: 00001103.gk: record 1: field Note: stored length 255 is above the capacity 250");
+        "00001103.gk, record 1: error: 'Контора': field Note: stored length 255 is above the "
+        "capacity 250");
     row(
         "red status short", [](DataSet& s) { s.redStatus.pop_back(); }, none,
-        "error: 00001105.gk: 39 lines, fewer than the 40 the program picks from");
+        "00001105.gk: error: 39 lines, fewer than the 40 the program picks from");
     row(
         "blue status short", [](DataSet& s) { s.blueStatus.resize(13); }, none,
-        "error: 00001108.gk: 13 lines, fewer than the 14 the program picks from");
+        "00001108.gk: error: 13 lines, fewer than the 14 the program picks from");
     row(
         "status too wide", [](DataSet& s) { s.blueStatus[4] = std::string(121, 'x'); }, none,
-        "warning: 00001108.gk: line 5: 121 characters do not fit the status line (120)");
+        "00001108.gk:5: warning: 121 characters do not fit the status line (120)");
     row(
         "control byte in a text", [](DataSet& s) { s.phones[1] = "a\x01"; }, none,
-        "error: 00001107.gk: line 2: byte 0x01 is no Windows-1251 character");
+        "00001107.gk:2: error: byte 0x01 is no Windows-1251 character");
     row(
         "history missing", keep,
         [](const QString& d) { QFile::remove(QDir(d).filePath("00001106.gk")); },
-        "error: 00001106.gk: the file is missing");
+        "00001106.gk: error: the file is missing");
     // A street drawn over one whose name sorts before it is never found.
     row(
         "hidden by an earlier street",
@@ -341,8 +465,8 @@ void TestKrumdata::brokenDataSet_data() {
             s.streets.push_back(street("Яблоневая улица", {{100, 103}, {300, 103}}));
         },
         none,
-        "error: 00001101.gk: field Points: 'Яблоневая улица' cannot be found by a press: at "
-        "(200,103) the hit test finds 'Садовая улица'");
+        "00001101.gk, record 4: error: 'Яблоневая улица': field Points: cannot be found by a "
+        "press: at (200,103) the hit test finds 'Садовая улица'");
     row(
         "too many streets in a cell",
         [](DataSet& s) {
@@ -350,7 +474,7 @@ void TestKrumdata::brokenDataSet_data() {
                 s.streets.push_back(
                     street("Проезд", {{1320 + 4 * i, 340}, {1320 + 4 * i, 640}}, 0));
         },
-        none, "error: 00001101.gk: field Points: grid cell 26 lists 71 streets, more than 70");
+        none, "00001101.gk: error: field Points: grid cell 26 lists 71 streets, more than 70");
 }
 
 void TestKrumdata::brokenDataSet() {
@@ -365,9 +489,15 @@ void TestKrumdata::brokenDataSet() {
     QStringList all;
     for (const auto& f : krumdata::checkDataDir(tmp.path()))
         all << f.text();
-    QVERIFY2(std::any_of(all.begin(), all.end(),
-                         [&](const QString& t) { return t.startsWith(expected); }),
-             qPrintable(all.join('\n')));
+    const QStringList parts = expected.split(QString::fromUtf8("…"));
+    const auto matches = [&](const QString& t) {
+        if (!t.startsWith(parts[0])) return false;
+        qsizetype at = parts[0].size();
+        for (qsizetype i = 1; i < parts.size() && at >= 0; ++i)
+            if ((at = t.indexOf(parts[i], at)) >= 0) at += parts[i].size();
+        return at >= 0;
+    };
+    QVERIFY2(std::any_of(all.begin(), all.end(), matches), qPrintable(all.join('\n')));
 }
 
 void TestKrumdata::smallSetPasses() {
@@ -375,7 +505,7 @@ void TestKrumdata::smallSetPasses() {
     QVERIFY(!krumdata::writeDataFiles(tmp.path(), smallSet()));
     QStringList all;
     for (const auto& f : krumdata::checkDataDir(tmp.path()))
-        all << f.text();
+        if (f.severity != krumdata::Severity::Note) all << f.text(); // the picture is not there
     QVERIFY2(all.isEmpty(), qPrintable(all.join('\n')));
     QCOMPARE(runTool({"check", tmp.path()}).code, 0);
 }

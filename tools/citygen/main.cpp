@@ -11,9 +11,11 @@
 #include "drawing.h"
 #include "layout.h"
 #include "organisations.h"
+#include "toolenv.h"
 
 #include "cp1251.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineF>
@@ -277,11 +279,27 @@ QImage mapOf(const krumdata::DataSet& set, const krumdata::Drawing& drawing) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const krumdata::ToolEnvironment environment;
     QGuiApplication app(argc, argv);
-    if (argc != 3) die("usage: krumcitygen SEED SRCDIR");
-    const std::uint64_t seed = std::stoull(argv[1]);
-    const QString dir = QString::fromLocal8Bit(argv[2]);
+    QGuiApplication::setApplicationName("krumcitygen");
+    QGuiApplication::setApplicationVersion(KRUM_VERSION);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lays the city out anew from SEED and writes the sources of its streets,\n"
+        "organisations and drawing (streets.txt, offices.txt, firms.txt, city.txt)\n"
+        "into SRCDIR, keeping the texts already there. The sources in data/ are the\n"
+        "originals since the first run: running it again replaces the city.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("SEED", "the layout's seed, a whole number");
+    parser.addPositionalArgument("SRCDIR", "the source directory, with its text sources");
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2) die("usage: krumcitygen SEED SRCDIR (see --help)");
+    bool number = false;
+    const std::uint64_t seed = args[0].toULongLong(&number);
+    if (!number) die("the seed '" + args[0].toStdString() + "' is not a whole number");
+    const QString dir = args[1];
     if (auto e = krumdata::loadFonts()) die(e->toStdString());
 
     krumdata::DataSet set;

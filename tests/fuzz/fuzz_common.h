@@ -66,9 +66,11 @@ inline MemFile& inputFile() {
 }
 
 // What the loading rule must report for a file of this size: nothing, an
-// incomplete last record, or more records than the table holds.
+// incomplete last record, or more whole records than the table holds. Records
+// are read one by one, so an incomplete record right after a full table is a
+// read beyond the end, and a whole record more is one too many.
 inline int expectedLoadCode(std::size_t size, std::size_t recordSize, int capacity) {
-    if (size > recordSize * static_cast<std::size_t>(capacity)) return 1000; // kTooManyRecords
+    if (size / recordSize > static_cast<std::size_t>(capacity)) return 1000; // kTooManyRecords
     if (size % recordSize != 0) return 100;                                  // kReadBeyondEnd
     return 0;
 }

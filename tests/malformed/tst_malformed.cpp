@@ -444,15 +444,21 @@ void TestMalformed::dataSets_data() {
     row("streets: 500, the capacity", {bytes("00001101.gk", numberedStreets(500, {}))}, {},
         ok + QStringList{"streets 500"});
     row("streets: 501", {bytes("00001101.gk", numberedStreets(501, {}))},
-        QStringLiteral("00001101.gk holds more than 500 records."));
+        QStringLiteral("More than 500 records."));
     row("offices: 100, the capacity", {bytes("00001102.gk", repeated(anOffice, 100))}, {},
         ok + QStringList{"offices 100"});
     row("offices: 101", {bytes("00001102.gk", repeated(anOffice, 101))},
-        QStringLiteral("00001102.gk holds more than 100 records."));
+        QStringLiteral("More than 100 records."));
     row("firms: 100, the capacity", {bytes("00001103.gk", repeated(aFirm, 100))}, {},
         ok + QStringList{"firms 100"});
     row("firms: 101", {bytes("00001103.gk", repeated(aFirm, 101))},
-        QStringLiteral("00001103.gk holds more than 100 records."));
+        QStringLiteral("More than 100 records."));
+    // A full table and an incomplete record: the incomplete read fails first.
+    row("streets: 500 and a byte", {bytes("00001101.gk", numberedStreets(500, {}) + 'x')},
+        beyondEnd);
+    row("offices: 100 and a byte", {bytes("00001102.gk", repeated(anOffice, 100) + 'x')},
+        beyondEnd);
+    row("firms: 100 and a byte", {bytes("00001103.gk", repeated(aFirm, 100) + 'x')}, beyondEnd);
 
     // Length bytes of 255 in every text field: each is cut to its capacity.
     row("length bytes 255 in every text field",
@@ -615,7 +621,7 @@ void TestMalformed::dataSets() {
     const QStringList box = out.boxes[0].split('\t');
     QCOMPARE(box.value(0), QStringLiteral("Application Error"));
     QVERIFY2(box.value(1).endsWith(failure), qPrintable(seen));
-    QVERIFY2(box.value(1).contains(changes.first().file), qPrintable(seen));
+    QVERIFY2(box.value(1).count(changes.first().file) == 1, qPrintable(seen)); // named once
     QVERIFY2(out.stderrLines.contains(box.value(1)), qPrintable(seen));
     QVERIFY2(out.facts.contains(QStringLiteral("visible 0")), qPrintable(seen));
 }

@@ -131,8 +131,12 @@ void TestRecords::recordFileEnds_data() {
     QTest::newRow("193 bytes") << one + 'x' << 1 << "Read beyond end of file";
     QTest::newRow("a short record") << one.left(100) << 0 << "Read beyond end of file";
     QTest::newRow("exactly the capacity") << full << kStreetCapacity << QString();
+    QTest::newRow("the capacity and a byte")
+        << full + 'x' << kStreetCapacity << "Read beyond end of file";
     QTest::newRow("one over the capacity")
-        << full + one << kStreetCapacity << "data.gk holds more than 500 records";
+        << full + one << kStreetCapacity << "More than 500 records";
+    QTest::newRow("one over the capacity and a byte")
+        << full + one + 'x' << kStreetCapacity << "More than 500 records";
 }
 
 void TestRecords::recordFileEnds() {

@@ -78,7 +78,7 @@ void TestStartup::failures_data() {
         tooMany += QByteArray(372, '\0');
     QTest::newRow("administrative file over its capacity")
         << none << "00001102.gk" << tooMany << "00001102.gk"
-        << "00001102.gk holds more than 100 records.";
+        << "More than 100 records.";
 }
 
 void TestStartup::failures() {

@@ -1,10 +1,16 @@
+#include "commandline.h"
 #include "painttrace.h"
 #include "startup.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char** argv) {
+    if (const auto code = krum::answerInformationOptions(argc, argv)) return *code;
+    auto opening = std::make_unique<krum::DisplayOpening>(argc, argv);
     QApplication app(argc, argv);
+    opening.reset();
     // Lets desktops tie the window to the installed krum.desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("krum"));
     krum::platform::tracePaintsIfAsked();

@@ -1,0 +1,27 @@
+#pragma once
+// The entry's command line, dealt with before any window: --help and
+// --version answer without a display, and a display that cannot be opened
+// ends the program with one line instead of Qt's abort.
+
+#include <optional>
+
+namespace krum {
+
+// Prints the help or the version when argv asks for one and gives the exit
+// code; nothing when the program is to start as usual. Other arguments are
+// left to Qt, as before.
+std::optional<int> answerInformationOptions(int argc, char** argv);
+
+// While alive, a failure of Qt to open the display (its platform plugin)
+// prints "krum: cannot open the display ..." and exits with 1. Qt's other
+// messages meanwhile are held back and passed on when it ends, so that they
+// are not lost when the display opens.
+class DisplayOpening {
+  public:
+    DisplayOpening(int argc, char** argv);
+    ~DisplayOpening();
+    DisplayOpening(const DisplayOpening&) = delete;
+    DisplayOpening& operator=(const DisplayOpening&) = delete;
+};
+
+} // namespace krum

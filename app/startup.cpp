@@ -4,12 +4,12 @@
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "Ab_pojel.h"
-#include "cp1251.h"
 #include "datafile.h"
 #include "errorbox.h"
 #include "sd_55.h"
 #include "services.h"
 #include "textfile.h"
+#include "textline.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -89,6 +89,8 @@ bool Startup::prepare() {
 // The six windows in their order; none is shown. The main window makes the magnifier.
 void Startup::createWindows() {
     mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
+    // The title is also the name under the minimised window, which task lists show.
+    mainWindow_->setWindowIconText(kApplicationTitle);
     aboutBox1_ = std::make_unique<TAboutBox1>();
     aboutBox2_ = std::make_unique<TAboutBox2>();
     aboutBox3_ = std::make_unique<TAboutBox3>();
@@ -108,7 +110,7 @@ bool Startup::readStatusLines() {
         if (auto failure = readNthLine(state_.ExeDir + file, n, kStatusLineLength, line))
             return fail(*failure);
         panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
-        panel->setText(QString::fromStdU16String(decodeCp1251(line)));
+        panel->setText(QString::fromStdU16String(lineForDisplay(line)));
         return true;
     };
     return statusLine(kRedStatusFile, kRedStatusLines, mainWindow_->Panel2) &&

@@ -53,6 +53,7 @@ const QColor kMarkerColor(255, 0, 0);
 constexpr int kOutlineWidth = 2;
 constexpr int kMarkerWidth = 5;
 constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
+constexpr int kClockLeft = 189;
 
 // The pictures are built into the program; a missing one is a build fault.
 QImage builtInPicture(const char* path) {
@@ -142,10 +143,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
     return l;
 }
 
-Memo* memo(QWidget* parent, const char* name, QRect geometry) {
+enum class TabKey { EntersTab, MovesFocus };
+
+Memo* memo(QWidget* parent, const char* name, QRect geometry, TabKey tab) {
     auto* m = make<Memo>(parent, name, geometry);
     m->setFont(arialCyr(12));
-    m->setTabChangesFocus(false); // the Tab key enters a tab character
+    m->setTabChangesFocus(tab == TabKey::MovesFocus);
     m->setCentred(true);
     return m;
 }
@@ -179,6 +182,7 @@ void TSDIAppForm::createControls() {
     setTextColor(Panel4, Qt::blue);
     Panel3 = panel(this, "Panel3");
     ScrollBox1 = make<ScrollBox>(this, "ScrollBox1", QRect());
+    ScrollBox1->setFocusPolicy(Qt::NoFocus); // the map viewport is not in the focus order
 
     // Top bar.
     Button1 = button(Panel1, "Button1", QStringLiteral("Историческая справка"), {6, 2, 160, 23});
@@ -204,8 +208,8 @@ void TSDIAppForm::createControls() {
     Label1 = label(Panel3, "Label1", QStringLiteral("НАВИГАТОР"), {48, 2, 99, 17});
     Label1->setFont(timesCyr(15, true));
     Image2 = make<PictureControl>(Panel3, "Image2", {191, 4, 32, 32});
-    Memo1 = memo(Panel3, "Memo1", {5, 18, 175, 56});
-    Label3 = label(Panel3, "Label3", QStringLiteral("        "), {189, 50, 24, 12});
+    Memo1 = memo(Panel3, "Memo1", {5, 18, 175, 56}, TabKey::EntersTab);
+    Label3 = label(Panel3, "Label3", QStringLiteral("        "), {kClockLeft, 50, 24, 12});
     Label3->setFont(arialCyr(9));
 
     GroupBox1 = make<QGroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
@@ -243,7 +247,7 @@ void TSDIAppForm::createControls() {
     ListBox3->setFont(arialCyr(12));
     Edit1 = make<QLineEdit>(Panel3, "Edit1", {16, 385, 192, 24});
     Edit2 = make<QLineEdit>(Panel3, "Edit2", {5, 385, 217, 24});
-    Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56});
+    Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56}, TabKey::MovesFocus);
     krum::platform::refuseMiddleClickPaste(Edit1);
     krum::platform::refuseMiddleClickPaste(Edit2);
     for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2),
@@ -251,11 +255,12 @@ void TSDIAppForm::createControls() {
                        static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo2)})
         w->hide();
 
-    // Focus order: the bar, then the side panel; a group box passes the focus to its controls.
+    // Focus order: the bar, then the side panel; a group box passes the focus to its controls,
+    // and the sponsor box, with none that takes it, ends the order.
     const QList<QWidget*> order{Button1,  Button2,  Button3,    Button4,  Button5,   BitBtnL,
                                 BitBtnUp, BitBtnRi, BitBtnDown, But_1000, But_500,   But1_1,
                                 But1_15,  Memo1,    ButAdm,     ButKom,   ButStreet, ListBox2,
-                                ListBox1, Edit1,    ListBox3,   Memo2,    Edit2};
+                                ListBox1, Edit1,    ListBox3,   Memo2,    Edit2,     GroupBox2};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -494,5 +499,17 @@ void TSDIAppForm::ListBox1Clear(QObject* Sender) {
 void TSDIAppForm::Timer3Timer(QObject*) {
     const krum::platform::Services& system = krum::platform::services();
     Label3->setText(system.longTimeText(system.now().time()));
-    Label3->adjustSize();
+    // The box grows with its text, and a long time (a 12-hour format) grows it to the left so
+    // that it stays inside the side panel. Where the memo leaves too little room for it, its
+    // letters are set up to a pixel closer: the whole time shows, in the user's format.
+    const int right = Panel3->contentsRect().right() + 1;
+    const int room = right - (Memo1->geometry().right() + 2);
+    QFont font = arialCyr(9);
+    for (qreal closer = 0; closer <= 1.0; closer += 0.5) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
+        if (Label3->font() != font) Label3->setFont(font);
+        Label3->adjustSize();
+        if (Label3->width() <= room) break;
+    }
+    Label3->move(std::min(kClockLeft, right - Label3->width()), Label3->y());
 }

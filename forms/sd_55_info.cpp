@@ -4,7 +4,6 @@
 
 #include "Ab_551.h"
 #include "Ab_552.h"
-#include "cp1251.h"
 #include "datafile.h"
 #include "errorbox.h"
 #include "memo.h"
@@ -13,6 +12,7 @@
 #include "scrollbox.h"
 #include "services.h"
 #include "textfile.h"
+#include "textline.h"
 
 #include <QCoreApplication>
 
@@ -31,11 +31,7 @@ void showFailure(QWidget* parent, const QString& message) {
 }
 
 QString referenceLine(const std::string& bytes) {
-    QString line = QString::fromStdU16String(krum::decodeCp1251(bytes));
-    // A line feed without a carriage return is part of the line; the memo would make a line
-    // break of it, so it is shown as a break inside the one line.
-    line.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return line;
+    return QString::fromStdU16String(krum::lineForDisplay(bytes));
 }
 
 // The memo cleared, then every line of the file appended, each file operation checked as it

@@ -77,7 +77,8 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
 
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
     emit mousePressed(event->button(), event->modifiers(), event->position().toPoint());
-    emit doubleClicked();
+    // A double-click is the left button's; the others' second press is only a press.
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
 } // namespace krum::platform

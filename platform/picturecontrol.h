@@ -37,6 +37,7 @@ class PictureControl : public QWidget {
   signals:
     // Also sent for the second press of a double-click, before doubleClicked().
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint point);
+    // A double-click of the left button only.
     void doubleClicked();
 
   protected:

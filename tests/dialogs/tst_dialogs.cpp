@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -259,7 +261,11 @@ void TestDialogs::aboutKeepsItsPictureAcrossOpenings() {
 
 void TestDialogs::aboutSpotNeedsADoubleClick() {
     TAboutBox1 about;
-    QTest::mouseClick(about.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+    auto* spot = about.findChild<QWidget*>(QStringLiteral("Image3"));
+    QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5));
+    // Only the left button's double-click swaps the pictures.
+    QTest::mouseDClick(spot, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(spot, Qt::MiddleButton, {}, QPoint(5, 5));
     QTest::mouseDClick(about.Image1, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseDClick(about.Panel1, Qt::LeftButton, {}, QPoint(300, 1));
     QTest::mouseDClick(&about, Qt::LeftButton, {}, QPoint(30, 285));
@@ -328,8 +334,9 @@ void TestDialogs::referenceText_data() {
     QTest::newRow("nothing after 0x1A") << QByteArray("a\r\nb\x1A"
                                                       "c\r\nd\r\n")
                                         << QStringList{"a", "b"};
+    // A line feed that no carriage return came before is a character of its line.
     QTest::newRow("a bare line feed stays inside its line")
-        << QByteArray("a\nb\r\nc") << QStringList{QStringLiteral("a\u2028b"), "c"};
+        << QByteArray("a\nb\r\nc") << QStringList{QStringLiteral("a b"), "c"};
     QTest::newRow("Windows-1251") << cp1251(QStringLiteral("Город Крумь\r\nтел. 2-12-85"))
                                   << QStringList{QStringLiteral("Город Крумь"),
                                                  QStringLiteral("тел. 2-12-85")};
@@ -346,6 +353,10 @@ void TestDialogs::referenceText() {
         QCOMPARE(*shown, lines);
         QCOMPARE(r.box.Memo1->lines(), lines); // kept until the next press
         QVERIFY(m_boxes.isEmpty());
+        // Each line a paragraph of its own; a short one lays out on one line.
+        const QTextDocument* doc = r.box.Memo1->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            if (b.length() < 40) QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
     }
 }
 

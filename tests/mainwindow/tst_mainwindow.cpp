@@ -44,6 +44,7 @@ class TestMainWindow : public QObject {
     void controls();
     void windowAndRegions();
     void focusOrder();
+    void tabKey();
     void arrowPictures();
     void listsAndFonts();
     void scaleButtons_data();
@@ -58,6 +59,8 @@ class TestMainWindow : public QObject {
     void streetOfOnePointDrawsNothing();
     void anySequenceEndsPristine();
     void clock();
+    void clockFitsItsText_data();
+    void clockFitsItsText();
     void exitButtonCloses();
 };
 
@@ -184,6 +187,40 @@ void TestMainWindow::focusOrder() {
     for (const QString& n : visited)
         if (expected.contains(n)) shown << n;
     QCOMPARE(shown, expected);
+}
+
+void TestMainWindow::tabKey() {
+    Form f;
+    TSDIAppForm& form = *f.form;
+    // Every control of the shared area shown at once, so that the whole order is walked.
+    for (const char* name : {"ListBox1", "ListBox2", "ListBox3", "Edit1", "Edit2", "Memo2"})
+        child(form, name)->show();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Where Tab goes from each control: Memo1 keeps it and takes a tab character, Memo2 passes
+    // it on, and after Edit2 the order starts again: neither the sponsor box nor the map
+    // viewport takes the focus.
+    const QList<std::pair<const char*, const char*>> steps{
+        {"Button1", "Button2"},   {"Button2", "Button3"},     {"Button3", "Button4"},
+        {"Button4", "Button5"},   {"Button5", "BitBtnL"},     {"BitBtnL", "BitBtnUp"},
+        {"BitBtnUp", "BitBtnRi"}, {"BitBtnRi", "BitBtnDown"}, {"BitBtnDown", "But_1000"},
+        {"But_1000", "But_500"},  {"But_500", "But1_1"},      {"But1_1", "But1_15"},
+        {"But1_15", "Memo1"},     {"Memo1", "Memo1"},         {"ButAdm", "ButKom"},
+        {"ButKom", "ButStreet"},  {"ButStreet", "ListBox2"},  {"ListBox2", "ListBox1"},
+        {"ListBox1", "Edit1"},    {"Edit1", "ListBox3"},      {"ListBox3", "Memo2"},
+        {"Memo2", "Edit2"},       {"Edit2", "Button1"},
+    };
+    for (auto [from, to] : steps) {
+        QWidget* w = child(form, from);
+        w->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(to));
+    }
+    QCOMPARE(child<krum::platform::Memo>(form, "Memo1")->text(), QStringLiteral("\t"));
+    QVERIFY(child<krum::platform::Memo>(form, "Memo2")->text().isEmpty());
+    QCOMPARE(child(form, "ScrollBox1")->focusPolicy(), Qt::NoFocus);
 }
 
 void TestMainWindow::arrowPictures() {
@@ -521,6 +558,54 @@ void TestMainWindow::clock() {
     QCOMPARE(form.Label3->text(), clock.longTimeText(QTime(9, 5, 7)));
     QVERIFY(form.Label3->text().contains(QLatin1String("05")));
     QVERIFY(form.Label3->width() >= 24);
+}
+
+namespace {
+class ClockText : public krum::platform::SystemServices {
+  public:
+    QString text;
+    QString longTimeText(const QTime&) const override { return text; }
+};
+} // namespace
+
+void TestMainWindow::clockFitsItsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("grewLeft");
+    QTest::newRow("24-hour") << "09:05:07" << false;
+    QTest::newRow("24-hour, no leading zero") << "9:05:07" << false;
+    QTest::newRow("12-hour") << "8:44:05 PM" << true;
+    QTest::newRow("12-hour, two-digit hour") << "12:44:05 AM" << true;
+    QTest::newRow("12-hour, widest digits") << "10:00:00 PM" << true;
+}
+
+// The whole time shows inside the side panel, in whatever format the user keeps.
+void TestMainWindow::clockFitsItsText() {
+    QFETCH(QString, text);
+    QFETCH(bool, grewLeft);
+    ClockText clock;
+    clock.text = text;
+    krum::platform::setServices(&clock);
+    Form f;
+    TSDIAppForm& form = *f.form;
+    form.Timer3Timer(nullptr);
+    krum::platform::setServices(nullptr);
+    auto* label = child<QLabel>(form, "Label3");
+    QCOMPARE(label->text(), text);
+    const QRect box = label->geometry();
+    QVERIFY(box.width() >= QFontMetrics(label->font()).horizontalAdvance(text));
+    QCOMPARE(label->font().pixelSize(), 9);
+    QVERIFY2(child(form, "Panel3")->contentsRect().contains(box),
+             qPrintable(QStringLiteral("%1 at %2").arg(box.width()).arg(box.left())));
+    QCOMPARE(box.top(), 50);
+    QCOMPARE(box.left() < 189, grewLeft);
+    QVERIFY(box.left() >= child(form, "Memo1")->geometry().right()); // clear of the memo
+    // A short text again: the box is back at its place.
+    clock.text = QStringLiteral("1:00:00");
+    krum::platform::setServices(&clock);
+    form.Timer3Timer(nullptr);
+    krum::platform::setServices(nullptr);
+    QCOMPARE(label->x(), 189);
+    QCOMPARE(label->font().letterSpacing(), 0);
 }
 
 void TestMainWindow::exitButtonCloses() {

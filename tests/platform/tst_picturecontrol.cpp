@@ -103,6 +103,14 @@ void TestPictureControl::reportsPressesAndDoubleClicks() {
 
     QTest::mouseDClick(&control, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(doubles.size(), 1);
+    // The other buttons' double-clicks are presses, never double-clicks.
+    presses.clear();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseDClick(&control, button, {}, QPoint(3, 3));
+    QCOMPARE(doubles.size(), 1);
+    QVERIFY(presses.size() >= 2);
+    QCOMPARE(presses.first()[0].value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(presses.last()[0].value<Qt::MouseButton>(), Qt::MiddleButton);
 }
 
 static RegisterTest<TestPictureControl> registerPictureControl;

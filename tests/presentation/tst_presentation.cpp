@@ -163,6 +163,11 @@ void TestPresentation::statusLines_data() {
     QTest::newRow("300-character line: its first 250")
         << QByteArray(300, 'r') + "\r\n"
         << blue14 << 1 << 1 << QString(250, 'r') << "Синяя 1";
+    // A line feed that no carriage return came before belongs to the line: one line shown.
+    QTest::newRow("bare line feed inside a message")
+        << linesOf({QStringLiteral("Звоните\nнам")}) << QByteArray("a\nb\nc\r\n") << 1 << 1
+        << "Звоните нам"
+        << "a b c";
     // A message is shown as it is, never as markup.
     QTest::newRow("text that looks like markup")
         << QByteArray("<b>Sale</b> &amp; more\r\n") << blue14 << 1 << 1 << "<b>Sale</b> &amp; more"
@@ -191,6 +196,14 @@ void TestPresentation::statusLines() {
     QCOMPARE(form->Panel2->text(), redLine);
     QCOMPARE(form->Panel4->text(), blueLine);
     QCOMPARE(form->Panel2->textFormat(), Qt::PlainText);
+    for (const char* name : {"Panel2", "Panel4"}) {
+        const auto* panel = form->findChild<QLabel*>(QString::fromLatin1(name));
+        const QFontMetrics metrics(panel->font());
+        QCOMPARE(metrics.boundingRect(QRect(), int(panel->alignment()), panel->text()).height(),
+                 metrics.height());
+    }
+    // The application title is the name under the minimised window.
+    QCOMPARE(form->windowIconText(), QStringLiteral("КРУМЬ'96"));
 }
 
 void TestPresentation::missingStatusFile_data() {

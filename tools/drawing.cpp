@@ -203,7 +203,7 @@ QString streetLabel(const std::string& cp1251Name) {
     QString name = QString::fromStdString(displayText(cp1251Name));
     static const std::pair<const char*, const char*> types[] = {
         {" улица", " ул."},   {" переулок", " пер."},   {" проспект", " просп."},
-        {" площадь", " пл."}, {" набережная", " наб."}, {" бульвар", " бул."},
+        {" площадь", " пл."}, {" набережная", " наб."}, {" бульвар", " б-р"},
         {" проезд", " пр."},  {" шоссе", " ш."},        {" тупик", " туп."}};
     static const char* adjectiveEndings[] = {"ая", "яя", "ья", "ый", "ий", "ой", "ое", "ее", "ье"};
     for (const auto& [full, shortForm] : types) {

@@ -303,7 +303,10 @@ void TestDataset::cityHasItsParts() {
         yo += name.find('\xA8') != std::string::npos || name.find('\xB8') != std::string::npos;
     }
     QCOMPARE(int(types.size()), 9);
-    QVERIFY(digits >= 3 && yo >= 3);
+    QVERIFY(digits >= 3);
+    // Street names are written with Е, as the lists of the time wrote them: a name with Ё
+    // sorts before А in the program's byte order and is not found by typing Е.
+    QCOMPARE(yo, 0);
     QCOMPARE(int(set.redStatus.size()), 40);
     QCOMPARE(int(set.blueStatus.size()), 14);
     QVERIFY(set.history.size() >= 60 && set.history.size() <= 200);

@@ -4,6 +4,7 @@
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "Ab_pojel.h"
+#include "apptitle.h"
 #include "datafile.h"
 #include "errorbox.h"
 #include "sd_55.h"
@@ -21,7 +22,6 @@ namespace krum {
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("КРУМЬ'96");
 const QString kFailureCaption = QStringLiteral("Application Error");
 constexpr int kRedStatusLines = 40;
 constexpr int kBlueStatusLines = 14;
@@ -42,18 +42,15 @@ void reportToUser(const QString& text) {
 
 QString startupFailureText(const Failure& failure) {
     const QString cause = QString::fromStdString(failure.message) + QLatin1Char('.');
-    if (failure.path.empty())
-        return QStringLiteral("The map cannot start: ") + cause;
+    if (failure.path.empty()) return QStringLiteral("The map cannot start: ") + cause;
     return QStringLiteral("The map cannot read its data file %1: ")
                .arg(QString::fromLocal8Bit(failure.path.c_str())) +
            cause;
 }
 
 Startup::Startup(StartupEnvironment env) : env_(std::move(env)) {
-    if (!env_.reportFailure)
-        env_.reportFailure = reportToUser;
-    if (!env_.showModal)
-        env_.showModal = [](QDialog& window) { window.exec(); };
+    if (!env_.reportFailure) env_.reportFailure = reportToUser;
+    if (!env_.showModal) env_.showModal = [](QDialog& window) { window.exec(); };
 }
 
 Startup::~Startup() = default;
@@ -70,15 +67,13 @@ bool Startup::prepare() {
 
     IoResult failure;
     db_ = loadMapDatabase(state_.ExeDir, failure);
-    if (failure)
-        return fail(*failure);
+    if (failure) return fail(*failure);
 
     // Window set-up. The name, not the display name: on X11 the display name would end every
     // window's caption.
-    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationName(forms::kApplicationTitle);
     createWindows();
-    if (!readStatusLines())
-        return false;
+    if (!readStatusLines()) return false;
 
     buildStreetGrid(db_->Streets, db_->StreetGrid, [] { QCoreApplication::processEvents(); });
 
@@ -121,8 +116,7 @@ bool Startup::readStatusLines() {
 void Startup::present() {
     env_.showModal(*aboutBox3_);
     mainWindow_->But_1000Click(nullptr);
-    if (noticeDue(platform::services().now().date()))
-        env_.showModal(*aboutBox4_);
+    if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);
 }
 
 int Startup::exec() {
@@ -140,8 +134,7 @@ int Startup::exec() {
 
 int runProgram() {
     Startup startup;
-    if (!startup.prepare())
-        return 1;
+    if (!startup.prepare()) return 1;
     return startup.exec();
 }
 

@@ -11,7 +11,7 @@
 #include "cp1251.h"
 #include "listbox.h"
 #include "picturecontrol.h"
-#include "pictures.h"
+#include "picturefiles.h"
 #include "printer.h"
 #include "printlayout.h"
 #include "scrollbox.h"

@@ -5,7 +5,7 @@
 // With --quit-when-shown it ends once its window has been shown (for the smoke test).
 
 #include "painttrace.h"
-#include "pictures.h"
+#include "picturefiles.h"
 
 #include <QApplication>
 #include <QLabel>

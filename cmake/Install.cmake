@@ -24,9 +24,7 @@ file(MAKE_DIRECTORY ${krum_pkg_dir})
 
 # --- The program and its data -------------------------------------------------
 install(TARGETS krum RUNTIME DESTINATION ${KRUM_PKGLIBDIR})
-set(krum_data_files
-  00001101.gk 00001102.gk 00001103.gk 00001105.gk 00001106.gk 00001107.gk 00001108.gk)
-list(TRANSFORM krum_data_files PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE krum_data_paths)
+list(TRANSFORM KRUM_DATA_FILES PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE krum_data_paths)
 install(FILES ${krum_data_paths} DESTINATION ${KRUM_PKGLIBDIR})
 
 # The link is made here and installed as a link, so that it is relative in

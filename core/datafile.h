@@ -5,13 +5,16 @@
 #include "ioerror.h"
 #include "tables.h"
 
-#include <cstdint>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace krum {
 
+// The seven data files. The build and the install rules read the names from
+// these lines, so they are written here only.
 inline constexpr const char* kStreetFile = "00001101.gk";
 inline constexpr const char* kOfficeFile = "00001102.gk";
 inline constexpr const char* kFirmFile = "00001103.gk";
@@ -19,21 +22,23 @@ inline constexpr const char* kRedStatusFile = "00001105.gk";
 inline constexpr const char* kHistoryFile = "00001106.gk";
 inline constexpr const char* kPhonesFile = "00001107.gk";
 inline constexpr const char* kBlueStatusFile = "00001108.gk";
+inline constexpr std::array kDataFiles{kStreetFile,  kOfficeFile, kFirmFile,      kRedStatusFile,
+                                       kHistoryFile, kPhonesFile, kBlueStatusFile};
 
 // A file of fixed-size records, opened for reading only.
 class RecordFile {
-public:
+  public:
     explicit RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
     IoResult open(const std::string& path);
-    IoResult atEnd(bool& end); // compares byte positions
+    IoResult atEnd(bool& end);   // compares byte positions
     IoResult read(void* record); // one whole record, or "Read beyond end of file"
     IoResult close();
 
-private:
+  private:
     std::size_t recordSize_;
     int fd_ = -1;
     std::uint64_t position_ = 0;

@@ -2,6 +2,7 @@
 // The records of the map database. Organisation records are held exactly as
 // they lie in their files; street records are converted on loading.
 
+#include "mappicture.h"
 #include "shortstring.h"
 
 #include <array>
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace krum {
-
-inline constexpr int kMapWidth = 1957;
-inline constexpr int kMapHeight = 1991;
 
 struct TMapPoint {
     std::int16_t X = 0;

@@ -1,6 +1,8 @@
 #include "Ab_1.h"
 
+#include "builtinpicture.h"
 #include "picturecontrol.h"
+#include "picturefiles.h"
 
 #include <QPushButton>
 
@@ -13,7 +15,7 @@ TAboutBox3::TAboutBox3(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
     Image1->setPlacement(PictureControl::Placement::Centre);
-    Image1->setOwnPicture(krum::forms::builtInPicture(QStringLiteral("splash.bmp"), {768, 576}));
+    Image1->setOwnPicture(krum::pictures::load(krum::pictures::kSplash, {768, 576}));
 
     OKButton = makeOkButton({588, 41, 131, 25});
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });

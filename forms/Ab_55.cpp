@@ -1,8 +1,9 @@
 #include "Ab_55.h"
 
+#include "builtinpicture.h"
 #include "fonts.h"
 #include "picturecontrol.h"
-#include "pictures.h"
+#include "picturefiles.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -30,9 +31,8 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     ImageAb->setGeometry(8, 4, 350, 350);
     ImageAb->setPlacement(PictureControl::Placement::TopLeft);
     // Overwritten before every showing; the built-in one only gives it its size and colours.
-    const QImage initial(QString::fromLatin1(krum::pictures::kMagnifier));
-    Q_ASSERT(initial.size() == QSize(kPictureSide, kPictureSide));
-    ImageAb->setOwnPicture(initial.convertToFormat(QImage::Format_RGB32));
+    ImageAb->setOwnPicture(
+        krum::pictures::load(krum::pictures::kMagnifier, {kPictureSide, kPictureSide}));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

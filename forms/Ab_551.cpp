@@ -1,11 +1,12 @@
 #include "Ab_551.h"
 
+#include "builtinpicture.h"
 #include "picturecontrol.h"
+#include "picturefiles.h"
 
 #include <QFrame>
 #include <QPushButton>
 
-using krum::forms::builtInPicture;
 using krum::platform::PictureControl;
 
 namespace {
@@ -27,9 +28,9 @@ TAboutBox1::TAboutBox1(QWidget* parent)
                  {367, 298}, parent) {
     Panel1 = krum::forms::makePictureFrame(this, "Panel1", {3, 7, 360, 260});
     Image1 = pictureSizedToIt(Panel1, "Image1", {2, 2},
-                              builtInPicture(QStringLiteral("about.bmp"), {356, 256}));
+                              krum::pictures::load(krum::pictures::kAbout, {356, 256}));
     Image2 = pictureSizedToIt(Panel1, "Image2", {2, 2},
-                              builtInPicture(QStringLiteral("credits.bmp"), {346, 246}));
+                              krum::pictures::load(krum::pictures::kCredits, {346, 246}));
     Image2->hide();
 
     Image3 = new PictureControl(this);

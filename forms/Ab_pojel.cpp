@@ -1,6 +1,8 @@
 #include "Ab_pojel.h"
 
+#include "builtinpicture.h"
 #include "picturecontrol.h"
+#include "picturefiles.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -14,7 +16,7 @@ TAboutBox4::TAboutBox4(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(5, 6, 270, 150);
     Image1->setPlacement(PictureControl::Placement::TopLeft);
-    Image1->setOwnPicture(krum::forms::builtInPicture(QStringLiteral("notice.bmp"), {270, 150}));
+    Image1->setOwnPicture(krum::pictures::load(krum::pictures::kNotice, {270, 150}));
 
     OKButton = makeOkButton({9, 180, 280, 25});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

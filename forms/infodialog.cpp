@@ -56,13 +56,4 @@ QFrame* makePictureFrame(QWidget* parent, const char* objectName, const QRect& b
     return frame;
 }
 
-QImage builtInPicture(const QString& name, QSize size) {
-    QImage picture(QStringLiteral(":/pictures/") + name);
-    if (picture.isNull()) {
-        picture = QImage(size, QImage::Format_RGB32);
-        picture.fill(QColor(192, 192, 192));
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace krum::forms

@@ -33,7 +33,4 @@ class InfoDialog : public QDialog {
 // starts at (2, 2); the window's background, no caption.
 QFrame* makePictureFrame(QWidget* parent, const char* objectName, const QRect& bounds);
 
-// A built-in picture; while a picture is not built in, a plain one of its size stands in.
-QImage builtInPicture(const QString& name, QSize size);
-
 } // namespace krum::forms

@@ -14,13 +14,14 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
+#include "builtinpicture.h"
 #include "canvas.h"
 #include "categories.h"
 #include "fonts.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
-#include "pictures.h"
+#include "picturefiles.h"
 #include "scrollbox.h"
 #include "services.h"
 #include "textcontrols.h"
@@ -55,16 +56,9 @@ constexpr int kMarkerWidth = 5;
 constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
 constexpr int kClockLeft = 189;
 
-// The pictures are built into the program; a missing one is a build fault.
-QImage builtInPicture(const char* path) {
-    const QImage picture(QString::fromLatin1(path));
-    Q_ASSERT(!picture.isNull()); // every picture is a resource of krumpictures
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
-
 // A 16 x 16 arrow picture; its bottom left colour is drawn transparent.
 QIcon arrowIcon(const char* path) {
-    const QImage picture = builtInPicture(path);
+    const QImage picture = krum::pictures::load(path);
     QPixmap pixmap = QPixmap::fromImage(picture);
     pixmap.setMask(QBitmap::fromImage(
         picture.createMaskFromColor(picture.pixel(0, picture.height() - 1), Qt::MaskInColor)));
@@ -277,7 +271,7 @@ void TSDIAppForm::createControls() {
 
 void TSDIAppForm::loadPictures() {
     namespace pictures = krum::pictures;
-    map_ = builtInPicture(pictures::kMap);
+    map_ = krum::pictures::load(pictures::kMap);
     Image1->setPicture(&map_);
     mapCanvas_ = new Canvas(&map_);
     // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.
@@ -288,10 +282,10 @@ void TSDIAppForm::loadPictures() {
     Image4->setOwnPicture(patch);
     patchCanvas_ = new Canvas(Image4->picture());
 
-    setWindowIcon(QIcon(QPixmap::fromImage(builtInPicture(pictures::kEmblem64))));
-    Image2->setOwnPicture(builtInPicture(pictures::kEmblem32));
-    Image3->setOwnPicture(builtInPicture(pictures::kSponsor));
-    Image5->setOwnPicture(builtInPicture(pictures::kPrintEmblem));
+    setWindowIcon(QIcon(QPixmap::fromImage(krum::pictures::load(pictures::kEmblem64))));
+    Image2->setOwnPicture(krum::pictures::load(pictures::kEmblem32));
+    Image3->setOwnPicture(krum::pictures::load(pictures::kSponsor));
+    Image5->setOwnPicture(krum::pictures::load(pictures::kPrintEmblem));
 
     for (auto [b, path] :
          {std::pair{BitBtnL, pictures::kArrowLeft}, std::pair{BitBtnUp, pictures::kArrowUp},
@@ -390,19 +384,19 @@ void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text
 }
 
 void TSDIAppForm::But_1000Click(QObject* Sender) {
-    applyScale(Sender, 0.25, QStringLiteral("1 км"), true);
+    applyScale(Sender, krum::kScaleFactors[0], QStringLiteral("1 км"), true);
 }
 
 void TSDIAppForm::But_500Click(QObject* Sender) {
-    applyScale(Sender, 0.5, QStringLiteral("500 м"), true);
+    applyScale(Sender, krum::kScaleFactors[1], QStringLiteral("500 м"), true);
 }
 
 void TSDIAppForm::But1_1Click(QObject* Sender) {
-    applyScale(Sender, 0.75, QStringLiteral("200 м"), true);
+    applyScale(Sender, krum::kScaleFactors[2], QStringLiteral("200 м"), true);
 }
 
 void TSDIAppForm::But1_15Click(QObject* Sender) {
-    applyScale(Sender, 1.0, QStringLiteral("125 м"), false);
+    applyScale(Sender, krum::kScaleFactors[3], QStringLiteral("125 м"), false);
 }
 
 void TSDIAppForm::BitBtnLClick(QObject*) {

@@ -4,6 +4,7 @@
 
 #include "Ab_551.h"
 #include "Ab_552.h"
+#include "apptitle.h"
 #include "datafile.h"
 #include "errorbox.h"
 #include "memo.h"
@@ -20,14 +21,14 @@ using krum::platform::Memo;
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("КРУМЬ'96");
 const QString kPrintFontFace = QStringLiteral("Arial Cyr");
 const QString kPrintingMessage = QStringLiteral("Печатает...");
 constexpr const char* kUnableToInsertLine = "Unable to insert a line";
 
 // A failure inside a user action: the handler stops, the program goes on.
 void showFailure(QWidget* parent, const QString& message) {
-    krum::platform::showErrorBox(parent, kApplicationTitle, message + QLatin1Char('.'));
+    krum::platform::showErrorBox(parent, krum::forms::kApplicationTitle,
+                                 message + QLatin1Char('.'));
 }
 
 QString referenceLine(const std::string& bytes) {

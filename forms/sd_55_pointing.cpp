@@ -7,9 +7,11 @@
 #include "cp1251.h"
 #include "grid.h"
 #include "listbox.h"
+#include "mappicture.h"
 #include "memo.h"
 #include "picturecontrol.h"
 #include "scrollbox.h"
+#include "streethit.h"
 #include "view.h"
 
 #include <QGroupBox>
@@ -20,22 +22,6 @@ using krum::platform::PenMode;
 
 namespace {
 const QColor kHitPenColor(255, 0, 0);
-constexpr int kHitPenWidth = 12;
-constexpr QRgb kGreenArea = 0xff008400;       // (0, 132, 0)
-constexpr QRgb kResidentialArea = 0xff008484; // (0, 132, 132)
-
-// Whether drawing the street with the hit-test pen can change the pixel at p at all. One that
-// cannot leaves it unchanged whatever the map holds, and drawing it twice would leave the map as
-// it was, so the test passes over it without drawing.
-bool mayCover(const krum::TStreetRec& street, QPoint p) {
-    const int n = krum::polylineLength(street);
-    for (int k = 2; k <= n; ++k) {
-        const krum::TMapPoint a = street.Points[k - 2], b = street.Points[k - 1];
-        if (krum::platform::segmentReach({a.X, a.Y}, {b.X, b.Y}, kHitPenWidth).contains(p))
-            return true;
-    }
-    return false;
-}
 
 QString decodeName(const auto& shortString) {
     return QString::fromStdU16String(krum::decodeCp1251(shortString.view()));
@@ -73,10 +59,10 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     ListBox1->hide();
     ListBox2->hide();
     // 8. Name the area, or look for a street.
-    if (colour == kGreenArea || colour == kResidentialArea) {
+    if (colour == krum::legend::kGreen || colour == krum::legend::kResidential) {
         Memo1->clearLines();
-        Memo1->setFirstLine(colour == kGreenArea ? QStringLiteral("Зеленый массив")
-                                                 : QStringLiteral("Жилой массив"));
+        Memo1->setFirstLine(colour == krum::legend::kGreen ? QStringLiteral("Зеленый массив")
+                                                           : QStringLiteral("Жилой массив"));
         GroupBox2->show();
         return;
     }
@@ -88,25 +74,23 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     GroupBox2->show();
     mapCanvas_->setPenColor(kHitPenColor);
     mapCanvas_->setPenMode(PenMode::Xor);
-    mapCanvas_->setPenWidth(kHitPenWidth);
+    mapCanvas_->setPenWidth(krum::kHitPenWidth);
     mapCanvas_->setBrushColor(kHitPenColor);
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
     const QRgb c0 = mapCanvas_->pixel(X, Y);
     state_.HitCell = std::int16_t(krum::GridCellOf(X, Y));
-    const krum::TGridCell& cell = db_.StreetGrid.candidates(state_.HitCell);
-    for (int i = 1; i <= cell.Count; ++i) {
-        const int s = cell.Items[i - 1];
-        if (!mayCover(db_.Streets[s], QPoint(X, Y))) continue;
-        drawStreet(s, Segments::Backwards);
+    const int s = krum::streetHitAt(db_.Streets, db_.StreetGrid, {X, Y}, [&](int candidate) {
+        drawStreet(candidate, Segments::Backwards);
         const QRgb c1 = mapCanvas_->pixel(X, Y);
-        drawStreet(s, Segments::Backwards); // XOR again: the picture is as it was
-        if (c1 != c0) {
-            state_.SelStreet = std::int16_t(s);
-            Memo1->setFirstLine(decodeName(db_.Streets[s].Name));
-            state_.StreetMode = true;
-            state_.StreetBlink = true; // the next tick draws the outline
-            return;
-        }
+        drawStreet(candidate, Segments::Backwards); // XOR again: the picture is as it was
+        return c1 != c0;
+    });
+    if (s != 0) {
+        state_.SelStreet = std::int16_t(s);
+        Memo1->setFirstLine(decodeName(db_.Streets[s].Name));
+        state_.StreetMode = true;
+        state_.StreetBlink = true; // the next tick draws the outline
+        return;
     }
     state_.SelStreet = 0;
     state_.StreetMode = false;

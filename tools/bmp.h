@@ -2,6 +2,8 @@
 // Colour tables, reduction of a drawing to a colour table, and uncompressed
 // BMP files of 4 or 8 bits per pixel.
 
+#include "mappicture.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -10,13 +12,13 @@
 namespace krumdata {
 
 // The flat colours of the map legend.
-inline constexpr QRgb kLand = 0xFFC6C600;        // (198, 198, 0) open land, the background
-inline constexpr QRgb kResidential = 0xFF008484; // (0, 132, 132) blocks of houses
-inline constexpr QRgb kStreet = 0xFFC6C6C6;      // (198, 198, 198) streets and squares
-inline constexpr QRgb kGreen = 0xFF008400;       // (0, 132, 0) parks, woods, gardens
-inline constexpr QRgb kWater = 0xFF0000FF;       // (0, 0, 255) river and streams
-inline constexpr QRgb kBlack = 0xFF000000;       // lettering and railway
-inline constexpr QRgb kRed = 0xFFFF0000;         // the title
+using krum::legend::kBlack;
+using krum::legend::kGreen;
+using krum::legend::kLand;
+using krum::legend::kRed;
+using krum::legend::kResidential;
+using krum::legend::kStreet;
+using krum::legend::kWater;
 
 // The map's colour table: the seven flat colours first, then blends of the
 // pairs that meet along edges and under lettering; 256 distinct colours.

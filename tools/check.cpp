@@ -3,6 +3,7 @@
 #include "bmp.h"
 #include "datafile.h"
 #include "dataset.h"
+#include "streethit.h"
 #include "textcodec.h"
 #include "textfile.h"
 
@@ -103,16 +104,20 @@ bool PressTester::covers(const krum::TStreetRec& s, QPoint at) {
     QPainter p(&surface_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.setPen(QPen(QColor(255, 0, 0), 12, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(255, 0, 0), krum::kHitPenWidth, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(255, 0, 0));
-    p.setClipRect(QRect(at - QPoint(16, 16), QSize(33, 33)));
-    // Segments farther than the pen reaches cannot change the pixel.
-    const QRect reach(at - QPoint(10, 10), QSize(21, 21));
+    // Only the pixel under the point is read; segments beyond the pen's reach cannot change it.
+    const QPoint reach(krum::kHitReach, krum::kHitReach);
+    p.setClipRect(QRect(at - reach, at + reach));
     const auto draw = [&] {
         for (int k = 2; k <= n; ++k) {
             const QPoint pk(s.Points[k - 1].X, s.Points[k - 1].Y);
             const QPoint pj(s.Points[k - 2].X, s.Points[k - 2].Y);
-            if (QRect(pk, pj).normalized().intersects(reach)) p.drawLine(pk, pj);
+            if (QRect(pk, pj)
+                    .normalized()
+                    .adjusted(-reach.x(), -reach.y(), reach.x(), reach.y())
+                    .contains(at))
+                p.drawLine(pk, pj);
         }
     };
     const QRgb before = surface_.pixel(at);
@@ -123,12 +128,8 @@ bool PressTester::covers(const krum::TStreetRec& s, QPoint at) {
 }
 
 int PressTester::streetAt(QPoint at) {
-    const int c = krum::GridCellOf(at.x(), at.y());
-    if (c < 1 || c > krum::kGridCells) return 0;
-    const krum::TGridCell& cell = grid_[c];
-    for (int i = 0; i < cell.Count; ++i)
-        if (covers(streets_[cell.Items[i]], at)) return cell.Items[i];
-    return 0;
+    const krum::TMapPoint p{std::int16_t(at.x()), std::int16_t(at.y())};
+    return krum::streetHitAt(streets_, grid_, p, [&](int s) { return covers(streets_[s], at); });
 }
 
 std::vector<PressMiss> unfindableStreets(const krum::StreetTable& sorted) {

@@ -48,10 +48,9 @@ void locateInSources(std::vector<Finding>& findings, const SourceLines& lines);
 // "1 error", "2 errors": counts in the tool's messages.
 QString counted(long long n, const char* one, const char* many);
 
-// The hit test as the program runs it: each street listed in the point's grid
-// cell, in ascending number, XOR-drawn segment by segment (point k to k-1)
-// with a round-capped pen 12 wide, until the pixel under the point changes.
-// Gives the street found, 0 for none.
+// The program's hit test (krum::streetHitAt), drawn here as the window draws
+// it: segment by segment, point k to k-1, XOR with the hit-test pen, on a
+// surface of the map's size. Gives the street found, 0 for none.
 class PressTester {
   public:
     explicit PressTester(const krum::StreetTable& sorted);

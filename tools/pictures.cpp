@@ -2,6 +2,7 @@
 
 #include "bmp.h"
 #include "drawing.h"
+#include "picturefiles.h"
 #include "textcodec.h"
 
 #include <QPainter>
@@ -17,7 +18,9 @@ const char* const kMakers = "ТОО «Крумьгеоинформ»";
 const char* const kYear = "1996";
 const char* const kVersion = "Версия 1.0";
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // "Садовая ул., 12" and "тел. 2-31-40" from the sponsor's record, if it has one.
 struct SponsorAddress {
@@ -213,6 +216,11 @@ QImage notice() {
     return img;
 }
 
+QString fileOf(const char* path) {
+    const std::string_view name = krum::pictures::fileName(path);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 Picture reduced(const QString& file, const QImage& rgb, int bits,
                 const std::vector<QRgb>* table = nullptr) {
     std::vector<QRgb> own;
@@ -226,22 +234,25 @@ Picture reduced(const QString& file, const QImage& rgb, int bits,
 } // namespace
 
 std::vector<Picture> renderPictures(const QImage& map, const DataSet& set) {
+    namespace pictures = krum::pictures;
     const SponsorAddress address = sponsorAddress(set);
     const std::vector<QRgb> mapTable = mapPalette();
     std::vector<Picture> out;
-    out.push_back({"map.bmp", map, 8});
-    out.push_back(reduced("emblem64.bmp", emblem(64, true), 4));
-    out.push_back(reduced("emblem32.bmp", emblem(32, true), 4));
-    out.push_back(reduced("printemblem.bmp", emblem(32, false), 4));
-    out.push_back(reduced("sponsor.bmp", sponsor(address), 8));
-    const char* arrows[] = {"arrow_left.bmp", "arrow_up.bmp", "arrow_right.bmp", "arrow_down.bmp"};
+    out.push_back({fileOf(pictures::kMap), map, 8});
+    out.push_back(reduced(fileOf(pictures::kEmblem64), emblem(64, true), 4));
+    out.push_back(reduced(fileOf(pictures::kEmblem32), emblem(32, true), 4));
+    out.push_back(reduced(fileOf(pictures::kPrintEmblem), emblem(32, false), 4));
+    out.push_back(reduced(fileOf(pictures::kSponsor), sponsor(address), 8));
+    const char* arrows[] = {pictures::kArrowLeft, pictures::kArrowUp, pictures::kArrowRight,
+                            pictures::kArrowDown};
     for (int d = 0; d < 4; ++d)
-        out.push_back(reduced(arrows[d], arrow(d), 4));
-    out.push_back(reduced("splash.bmp", splash(address), 8));
-    out.push_back(reduced("about.bmp", about(), 8, &mapTable));
-    out.push_back(reduced("credits.bmp", credits(), 8));
-    out.push_back(reduced("notice.bmp", notice(), 8));
-    out.push_back(reduced("magnifier.bmp", canvas(346, 346, QColor(kLand)), 8, &mapTable));
+        out.push_back(reduced(fileOf(arrows[d]), arrow(d), 4));
+    out.push_back(reduced(fileOf(pictures::kSplash), splash(address), 8));
+    out.push_back(reduced(fileOf(pictures::kAbout), about(), 8, &mapTable));
+    out.push_back(reduced(fileOf(pictures::kCredits), credits(), 8));
+    out.push_back(reduced(fileOf(pictures::kNotice), notice(), 8));
+    out.push_back(
+        reduced(fileOf(pictures::kMagnifier), canvas(346, 346, QColor(kLand)), 8, &mapTable));
     return out;
 }
 

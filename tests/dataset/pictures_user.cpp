@@ -1,8 +1,10 @@
 // A library that uses the pictures, standing between them and the test.
-#include "pictures.h"
+#include "builtinpicture.h"
+#include "picturefiles.h"
 
 int picturesKnown() {
-    int count = 0;
-    krum::pictures::all(count);
-    return count;
+    int found = 0;
+    for (const char* path : krum::pictures::kAll)
+        found += krum::pictures::load(path).isNull() ? 0 : 1;
+    return found;
 }

@@ -4,7 +4,7 @@
 #include "bmp.h"
 #include "check.h"
 #include "dataset.h"
-#include "pictures.h"
+#include "picturefiles.h"
 #include "textcodec.h"
 
 #include "grid.h"

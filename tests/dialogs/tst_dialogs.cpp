@@ -9,9 +9,11 @@
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "Ab_pojel.h"
+#include "builtinpicture.h"
 #include "errorbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
+#include "picturefiles.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -60,6 +62,8 @@ class TestDialogs : public QObject {
     void frames();
     void closing_data();
     void closing();
+    void picturesAreTheBuiltInOnes_data();
+    void picturesAreTheBuiltInOnes();
     void splashPicture();
     void noticeLayout();
 
@@ -185,6 +189,54 @@ void TestDialogs::closing() {
     QCOMPARE(watch.seen(), 1);
     QCOMPARE(result, int(QDialog::Accepted)); // every way ends it as "OK" does
     QVERIFY(!w->isVisible());
+}
+
+void TestDialogs::picturesAreTheBuiltInOnes_data() {
+    namespace pictures = krum::pictures;
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("resource");
+    QTest::newRow("map") << "SDIAppForm"
+                         << "Image1" << pictures::kMap;
+    QTest::newRow("side-panel emblem") << "SDIAppForm"
+                                       << "Image2" << pictures::kEmblem32;
+    QTest::newRow("sponsor") << "SDIAppForm"
+                             << "Image3" << pictures::kSponsor;
+    QTest::newRow("print emblem") << "SDIAppForm"
+                                  << "Image5" << pictures::kPrintEmblem;
+    QTest::newRow("magnifier") << "AboutBox"
+                               << "ImageAb" << pictures::kMagnifier;
+    QTest::newRow("about") << "AboutBox1"
+                           << "Image1" << pictures::kAbout;
+    QTest::newRow("credits") << "AboutBox1"
+                             << "Image2" << pictures::kCredits;
+    QTest::newRow("splash") << "AboutBox3"
+                            << "Image1" << pictures::kSplash;
+    QTest::newRow("notice") << "AboutBox4"
+                            << "Image1" << pictures::kNotice;
+}
+
+// Each window shows the very picture built in for it, and none it asks for is missing: a renamed
+// or swapped path would otherwise leave a grey stand-in that nothing notices.
+void TestDialogs::picturesAreTheBuiltInOnes() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, resource);
+    krum::MapDatabase db;
+    krum::SharedState state;
+    TSDIAppForm form(db, state);
+    std::unique_ptr<QDialog> dialog =
+        window.startsWith("SDI") || window == "AboutBox" ? nullptr : makeWindow(window);
+    QWidget* owner = dialog ? static_cast<QWidget*>(dialog.get()) : &form;
+    if (window == "AboutBox") owner = form.findChild<QDialog*>(window);
+    QVERIFY(owner);
+    QCOMPARE(owner->objectName(), window);
+    const auto* shown = owner->findChild<krum::platform::PictureControl*>(control);
+    QVERIFY(shown && shown->picture());
+    const QImage expected = QImage(resource).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!expected.isNull());
+    QVERIFY(*shown->picture() == expected);
+    QCOMPARE(krum::pictures::missing(), QStringList());
 }
 
 void TestDialogs::splashPicture() {

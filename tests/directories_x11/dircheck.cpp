@@ -15,7 +15,7 @@
 #include "canvas.h"
 #include "cp1251.h"
 #include "mapstate.h"
-#include "pictures.h"
+#include "picturefiles.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -30,7 +30,7 @@ std::vector<int> items(const TGridCell& cell) {
 
 class TestGrid : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void sortOrder();
     void sortIsTheExactExchangeSort();
     void cellOf_data();
@@ -43,8 +43,8 @@ private slots:
 void TestGrid::sortOrder() {
     // Digits and Latin before Cyrillic, Ё and ё before А, a prefix before the
     // longer name, every upper-case letter before every lower-case one.
-    const std::vector<std::string> expected = {"1-я", "Z", "Ёлочная", "ёлки", "Аб",
-                                               "Абрикосовая", "Мира", "аллея"};
+    const std::vector<std::string> expected = {"1-я", "Z",           "Ёлочная", "ёлки",
+                                               "Аб",  "Абрикосовая", "Мира",    "аллея"};
     StreetTable streets;
     int k = 0;
     for (auto it = expected.rbegin(); it != expected.rend(); ++it)
@@ -70,6 +70,15 @@ void TestGrid::sortIsTheExactExchangeSort() {
     QCOMPARE(int(streets[1].Attr), 3);
     QCOMPARE(int(streets[2].Attr), 2);
     QCOMPARE(int(streets[3].Attr), 1);
+
+    // Only a strictly smaller name is exchanged, so Б, А(1), А(2) keeps А(1) before А(2).
+    streets[1] = street("Б", {}, 0);
+    streets[2] = street("А", {}, 1);
+    streets[3] = street("А", {}, 2);
+    sortStreets(streets);
+    QCOMPARE(int(streets[1].Attr), 1);
+    QCOMPARE(int(streets[2].Attr), 2);
+    QCOMPARE(int(streets[3].Attr), 0);
 }
 
 void TestGrid::cellOf_data() {

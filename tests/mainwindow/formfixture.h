@@ -3,6 +3,7 @@
 
 #include "cp1251.h"
 #include "grid.h"
+#include "mappicture.h"
 #include "mapstate.h"
 #include "sd_55.h"
 
@@ -14,10 +15,10 @@
 
 namespace fixture {
 
-inline const QColor kOpenLand(198, 198, 0);
-inline const QColor kGreen(0, 132, 0);
-inline const QColor kResidential(0, 132, 132);
-inline const QColor kStreetBand(198, 198, 198);
+inline const QColor kOpenLand = QColor::fromRgb(krum::legend::kLand);
+inline const QColor kGreen = QColor::fromRgb(krum::legend::kGreen);
+inline const QColor kResidential = QColor::fromRgb(krum::legend::kResidential);
+inline const QColor kStreetBand = QColor::fromRgb(krum::legend::kStreet);
 
 inline krum::TStreetRec street(const char* utf8Name, std::initializer_list<krum::TMapPoint> pts) {
     krum::TStreetRec s;

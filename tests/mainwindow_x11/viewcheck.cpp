@@ -20,7 +20,7 @@
 #include "canvas.h"
 #include "grid.h"
 #include "mapstate.h"
-#include "pictures.h"
+#include "picturefiles.h"
 #include "sd_55.h"
 #include "view.h"
 

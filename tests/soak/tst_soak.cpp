@@ -231,7 +231,7 @@ void TestSoak::eachKindOnce() {
     QPoint green;
     for (int y = 0; y < krum::kMapHeight && green.isNull(); y += 7)
         for (int x = 0; x < krum::kMapWidth; x += 7)
-            if (s.pristine().pixel(x, y) == qRgb(0, 132, 0)) {
+            if (s.pristine().pixel(x, y) == krum::legend::kGreen) {
                 green = {x, y};
                 break;
             }

@@ -1,5 +1,6 @@
 // Start-up in-process: which failure is reported, and what a clean start leaves.
 
+#include "cp1251.h"
 #include "recordbytes.h"
 #include "sd_55.h"
 #include "startup.h"
@@ -28,19 +29,22 @@ class TestStartup : public QObject {
         return run;
     }
 
-private slots:
+  private slots:
     void programDirectory_data();
     void programDirectory();
     void failures_data();
     void failures();
     void emptyRecordFilesStart();
+    void streetsAreSortedByName();
 };
 
 void TestStartup::programDirectory_data() {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("dir");
-    QTest::newRow("installed") << "/usr/lib/krum/krum" << "/usr/lib/krum/";
-    QTest::newRow("at the root") << "/krum" << "/";
+    QTest::newRow("installed") << "/usr/lib/krum/krum"
+                               << "/usr/lib/krum/";
+    QTest::newRow("at the root") << "/krum"
+                                 << "/";
 }
 
 void TestStartup::programDirectory() {
@@ -69,7 +73,8 @@ void TestStartup::failures_data() {
         << "File not found.";
     QTest::newRow("all three missing: the first in reading order")
         << QStringList{"00001101.gk", "00001102.gk", "00001103.gk"} << QString() << QByteArray()
-        << "00001103.gk" << "File not found.";
+        << "00001103.gk"
+        << "File not found.";
     QTest::newRow("street file of 193 bytes")
         << none << "00001101.gk" << testdata::streetRecord("A", {{1, 1}}) + 'x' << "00001101.gk"
         << "Read beyond end of file.";
@@ -92,8 +97,7 @@ void TestStartup::failures() {
     QVERIFY(testdata::copyTestSet(QDir(dir.path())));
     for (const QString& name : missing)
         QVERIFY(QFile::remove(dir.filePath(name)));
-    if (!replaced.isEmpty())
-        QVERIFY(testdata::writeFile(dir.filePath(replaced), bytes));
+    if (!replaced.isEmpty()) QVERIFY(testdata::writeFile(dir.filePath(replaced), bytes));
 
     const Run run = start(dir);
     QVERIFY(!run.started);
@@ -128,6 +132,24 @@ void TestStartup::emptyRecordFilesStart() {
     QVERIFY(startup.mainWindow());
     QVERIFY(!startup.mainWindow()->isVisible());
     QCOMPARE(QString::fromStdString(startup.state().ExeDir), dir.path() + "/");
+}
+
+void TestStartup::streetsAreSortedByName() {
+    // The test set lists its streets out of order; the street numbers are positions in name order.
+    QTemporaryDir dir;
+    QVERIFY(testdata::copyTestSet(QDir(dir.path())));
+    StartupEnvironment env;
+    env.exeDir = dir.path().toStdString() + "/";
+    env.reportFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
+    env.showModal = [](QDialog&) {};
+    Startup startup(env);
+    QVERIFY(startup.prepare());
+    QStringList names;
+    const MapDatabase& db = *startup.database();
+    for (int s = 1; s <= db.StreetCount(); ++s)
+        names << QString::fromStdU16String(decodeCp1251(db.Streets[s].Name.view()));
+    QCOMPARE(names, QStringList({"1-й Заводской переулок", "Ёлочная улица", "Бульвар Мира",
+                                 "Вокзальная площадь", "Речная набережная", "Садовая улица"}));
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,7 +1,14 @@
 #pragma once
-// The pictures built into the program, by their resource paths.
+// The pictures built into the program, by their resource paths. The build
+// reads this list too: krumdata draws each of these files and the resources
+// take them in, so a name is written here only.
+
+#include <array>
+#include <string_view>
 
 namespace krum::pictures {
+
+inline constexpr std::string_view kResourceDir = ":/pictures/";
 
 inline constexpr const char* kMap = ":/pictures/map.bmp";                 // 1957 x 1991, 8 bits
 inline constexpr const char* kEmblem64 = ":/pictures/emblem64.bmp";       // window icon
@@ -18,7 +25,13 @@ inline constexpr const char* kCredits = ":/pictures/credits.bmp";     // 346 x 2
 inline constexpr const char* kNotice = ":/pictures/notice.bmp";       // 270 x 150
 inline constexpr const char* kMagnifier = ":/pictures/magnifier.bmp"; // 346 x 346, map colours
 
-// Every picture above, for tests and for a start-up check.
-const char* const* all(int& count);
+inline constexpr std::array kAll{kMap,       kEmblem64, kEmblem32,   kPrintEmblem, kSponsor,
+                                 kArrowLeft, kArrowUp,  kArrowRight, kArrowDown,   kSplash,
+                                 kAbout,     kCredits,  kNotice,     kMagnifier};
+
+// The file name of a picture, as krumdata writes it: its path without the resource directory.
+constexpr std::string_view fileName(std::string_view path) {
+    return path.substr(kResourceDir.size());
+}
 
 } // namespace krum::pictures

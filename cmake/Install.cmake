@@ -5,7 +5,7 @@
 #   <prefix>/bin/krum                 relative symlink to ../lib/krum/krum
 #   <prefix>/bin/krumdata             the data tool
 #   <prefix>/share/applications/krum.desktop, share/metainfo/<id>.metainfo.xml,
-#   share/icons/hicolor/{64x64,32x32}/apps/krum.png, share/man/man1/*.1.gz,
+#   share/icons/hicolor/{16x16..256x256,scalable}/apps/krum.{png,svg}, share/man/man1/*.1.gz,
 #   share/doc/krum/                   README, docs/, copyright, changelog
 include(GNUInstallDirs)
 
@@ -94,30 +94,24 @@ configure_file(${krum_src_dir}/krum.metainfo.xml.in
 install(FILES ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
-# The icons are the program's own emblem pictures, which the city build
-# draws; until it exists there are no icons to install.
-if(TARGET krumcity)
-  # Where resources/CMakeLists.txt has krumdata write the pictures.
-  set(krum_pictures_dir ${PROJECT_BINARY_DIR}/resources/city/pictures)
-  add_executable(krumiconpng ${krum_src_dir}/iconpng.cpp)
-  target_link_libraries(krumiconpng PRIVATE Qt6::Gui)
-  set_target_properties(krumiconpng PROPERTIES AUTOMOC OFF)
-  set(krum_icons)
-  foreach(size 64 32)
-    set(png ${krum_pkg_dir}/icons/${size}x${size}/krum.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${krum_pkg_dir}/icons/${size}x${size}
-      COMMAND krumiconpng ${krum_pictures_dir}/emblem${size}.bmp ${png}
-      DEPENDS krumiconpng ${krum_pictures_dir}/emblem${size}.bmp
-      VERBATIM)
-    list(APPEND krum_icons ${png})
-    install(FILES ${png}
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+# The desktop icon is the city's arms of the program's emblem, which krumdata
+# draws at each size of the icon theme and as SVG.
+if(TARGET krumdata)
+  set(krum_icon_dir ${krum_pkg_dir}/icons)
+  set(krum_icons ${krum_icon_dir}/scalable/apps/krum.svg)
+  foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND krum_icons ${krum_icon_dir}/${size}x${size}/apps/krum.png)
   endforeach()
+  add_custom_command(OUTPUT ${krum_icons}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${krum_icon_dir}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:krumdata> icons ${krum_icon_dir}
+    DEPENDS krumdata
+    COMMENT "Drawing the desktop icons"
+    VERBATIM)
   add_custom_target(krumicons ALL DEPENDS ${krum_icons})
-  add_dependencies(krumicons krumcity)
+  install(DIRECTORY ${krum_icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
 else()
-  message(STATUS "krum: no city build yet, so no icons are installed")
+  message(STATUS "krum: no data tool, so no icons are installed")
 endif()
 
 # --- The Debian package -------------------------------------------------------

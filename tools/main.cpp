@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "toolenv.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -83,6 +84,26 @@ int dump(const QString& dir, const QString& out) {
     return 0;
 }
 
+// The desktop icon in the layout of an icon theme: OUT/16x16/apps/krum.png
+// and the other sizes, OUT/scalable/apps/krum.svg.
+int icons(const QString& out) {
+    const auto write = [&](const QString& dir, const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(out).filePath(dir);
+        if (!QDir().mkpath(path)) return std::optional(path + ": cannot create the directory");
+        return krumdata::writeFile(QDir(path).filePath(name), bytes);
+    };
+    for (const int size : krumdata::kIconSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!krumdata::iconPicture(size).save(&buffer, "PNG"))
+            return fail(QString("cannot encode the %1 px icon").arg(size));
+        if (auto e = write(QString("%1x%1/apps").arg(size), "krum.png", png)) return fail(*e);
+    }
+    if (auto e = write("scalable/apps", "krum.svg", krumdata::iconSvg())) return fail(*e);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,13 +118,15 @@ int main(int argc, char** argv) {
         "  build SRC OUT   read the sources in SRC, write the seven data files and\n"
         "                  the pictures (OUT/pictures/*.bmp) into OUT, then check them\n"
         "  check DIR       validate the data files in DIR (and DIR/pictures/map.bmp)\n"
-        "  dump DIR OUT    write the data files of DIR back as sources into OUT\n\n"
+        "  dump DIR OUT    write the data files of DIR back as sources into OUT\n"
+        "  icons OUT       draw the desktop icon into OUT as an icon theme does:\n"
+        "                  OUT/16x16/apps/krum.png ... 256x256, OUT/scalable/apps/krum.svg\n\n"
         "Errors and warnings go to standard error, one a line; a check that finds no\n"
         "error prints the counts of streets, organisations and warnings. The exit\n"
         "code is 0 on success and 1 on any error.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("command", "build, check or dump");
+    parser.addPositionalArgument("command", "build, check, dump or icons");
     parser.addPositionalArgument("paths", "directories, as the command needs", "DIR...");
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -111,5 +134,7 @@ int main(int argc, char** argv) {
     if (command == "build" && args.size() == 3) return build(args[1], args[2]);
     if (command == "check" && args.size() == 2) return check(args[1]);
     if (command == "dump" && args.size() == 3) return dump(args[1], args[2]);
-    return fail("usage: krumdata build SRC OUT | check DIR | dump DIR OUT (see --help)");
+    if (command == "icons" && args.size() == 2) return icons(args[1]);
+    return fail(
+        "usage: krumdata build SRC OUT | check DIR | dump DIR OUT | icons OUT (see --help)");
 }

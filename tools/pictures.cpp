@@ -42,27 +42,30 @@ QImage canvas(int w, int h, QColor fill) {
     return img;
 }
 
-// The city's arms: a tower on red above a river on blue, on a shield.
-void paintArms(QPainter& p, const QRectF& r, bool colour) {
-    const QColor red = colour ? QColor(255, 0, 0) : QColor(255, 255, 255);
-    const QColor blue = colour ? QColor(0, 0, 255) : QColor(255, 255, 255);
-    const QColor gold = colour ? QColor(255, 255, 0) : QColor(0, 0, 0);
-    const QColor white = colour ? QColor(255, 255, 255) : QColor(0, 0, 0);
+// The city's arms: a tower on red above a river on blue, on a shield. One
+// description serves the program's pictures and the desktop icons, PNG and SVG.
+struct Arms {
     QPainterPath shield;
-    shield.moveTo(r.left(), r.top());
-    shield.lineTo(r.right(), r.top());
-    shield.lineTo(r.right(), r.top() + r.height() * 0.55);
-    shield.quadTo(r.right(), r.bottom() - r.height() * 0.1, r.center().x(), r.bottom());
-    shield.quadTo(r.left(), r.bottom() - r.height() * 0.1, r.left(), r.top() + r.height() * 0.55);
-    shield.closeSubpath();
-    p.save();
-    p.setClipPath(shield);
-    p.fillRect(r, red);
-    p.fillRect(QRectF(r.left(), r.top() + r.height() * 0.58, r.width(), r.height()), blue);
-    // the river: two white waves
-    p.setPen(QPen(white, std::max(1.0, r.height() / 16)));
+    QRectF red, blue;      // the fields, clipped by the shield
+    QPainterPath waves[2]; // the river
+    double waveWidth = 1;
+    QRectF tower, merlons[3], gate;
+    double outlineWidth = 1;
+};
+
+Arms armsIn(const QRectF& r, bool icon = false) {
+    Arms a;
+    a.shield.moveTo(r.left(), r.top());
+    a.shield.lineTo(r.right(), r.top());
+    a.shield.lineTo(r.right(), r.top() + r.height() * 0.55);
+    a.shield.quadTo(r.right(), r.bottom() - r.height() * 0.1, r.center().x(), r.bottom());
+    a.shield.quadTo(r.left(), r.bottom() - r.height() * 0.1, r.left(), r.top() + r.height() * 0.55);
+    a.shield.closeSubpath();
+    a.red = r;
+    a.blue = QRectF(r.left(), r.top() + r.height() * 0.58, r.width(), r.height());
+    a.waveWidth = std::max(1.0, r.height() / 16);
     for (int k = 0; k < 2; ++k) {
-        QPainterPath wave;
+        QPainterPath& wave = a.waves[k];
         const double y = r.top() + r.height() * (0.70 + 0.12 * k);
         wave.moveTo(r.left(), y);
         for (int i = 0; i < 4; ++i) {
@@ -70,24 +73,129 @@ void paintArms(QPainter& p, const QRectF& r, bool colour) {
             wave.quadTo(x0 + r.width() / 16, y - r.height() / 20, x0 + r.width() / 8, y);
             wave.quadTo(x0 + 3 * r.width() / 16, y + r.height() / 20, x0 + r.width() / 4, y);
         }
-        p.drawPath(wave);
     }
-    // the tower with three merlons and a gate
-    p.setPen(Qt::NoPen);
-    p.setBrush(gold);
+    // three merlons and a gate
     const double tw = r.width() * 0.36, th = r.height() * 0.38;
-    const QRectF tower(r.center().x() - tw / 2, r.top() + r.height() * 0.16, tw, th);
-    p.drawRect(tower);
+    a.tower = QRectF(r.center().x() - tw / 2, r.top() + r.height() * 0.16, tw, th);
     const double m = tw / 5;
     for (int i = 0; i < 3; ++i)
-        p.drawRect(QRectF(tower.left() + 2 * i * m, tower.top() - m, m, m));
-    p.setBrush(red);
-    p.drawRect(QRectF(tower.center().x() - m / 2, tower.bottom() - th * 0.4, m, th * 0.4));
-    p.restore();
-    p.setPen(QPen(colour ? QColor(0, 0, 0) : QColor(0, 0, 0), std::max(1.0, r.width() / 32)));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shield);
+        // An icon's merlons reach into the tower, so that no seam shows between
+        // them when antialiased; the program's pictures keep theirs as they are.
+        a.merlons[i] = QRectF(a.tower.left() + 2 * i * m, a.tower.top() - m, m, icon ? 1.5 * m : m);
+    a.gate = QRectF(a.tower.center().x() - m / 2, a.tower.bottom() - th * 0.4, m, th * 0.4);
+    a.outlineWidth = std::max(1.0, r.width() / 32);
+    return a;
 }
+
+struct ArmsColours {
+    QColor red, blue, gold, white, outline;
+};
+
+ArmsColours armsColours(bool colour) {
+    if (colour)
+        return {QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 255, 0), Qt::white, Qt::black};
+    return {Qt::white, Qt::white, Qt::black, Qt::black, Qt::black};
+}
+
+void paintArms(QPainter& p, const QRectF& r, bool colour, bool icon = false) {
+    const Arms a = armsIn(r, icon);
+    const ArmsColours c = armsColours(colour);
+    p.save();
+    p.setClipPath(a.shield);
+    p.fillRect(a.red, c.red);
+    p.fillRect(a.blue, c.blue);
+    p.setPen(QPen(c.white, a.waveWidth));
+    for (const QPainterPath& wave : a.waves)
+        p.drawPath(wave);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.gold);
+    p.drawRect(a.tower);
+    for (const QRectF& merlon : a.merlons)
+        p.drawRect(merlon);
+    p.setBrush(c.red);
+    p.drawRect(a.gate);
+    p.restore();
+    p.setPen(QPen(c.outline, a.outlineWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(a.shield);
+}
+
+QString svgNumber(double v) {
+    return QString::number(std::round(v * 100) / 100, 'g', 8);
+}
+
+QString svgPath(const QPainterPath& path) {
+    QString d;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QString point = svgNumber(e.x) + ' ' + svgNumber(e.y);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            d += " M " + point;
+            break;
+        case QPainterPath::LineToElement:
+            d += " L " + point;
+            break;
+        case QPainterPath::CurveToElement:
+            d += " C " + point;
+            break;
+        case QPainterPath::CurveToDataElement:
+            d += ", " + point;
+            break;
+        }
+    }
+    return d.trimmed();
+}
+
+QString svgRect(const QRectF& r, const QColor& fill, const QString& extra = {}) {
+    return QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"%6/>\n")
+        .arg(svgNumber(r.x()), svgNumber(r.y()), svgNumber(r.width()), svgNumber(r.height()),
+             fill.name(), extra);
+}
+
+} // namespace
+
+QImage iconPicture(int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double m = size / 16.0;
+    paintArms(p, QRectF(m, m, size - 2 * m, size - 2 * m), true, true);
+    return img;
+}
+
+QByteArray iconSvg() {
+    const int size = 256;
+    const double m = size / 16.0;
+    const Arms a = armsIn(QRectF(m, m, size - 2 * m, size - 2 * m), true);
+    const ArmsColours c = armsColours(true);
+    QString svg = QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                          "viewBox=\"0 0 %1 %1\">\n"
+                          "  <title>Krum</title>\n"
+                          "  <defs>\n"
+                          "    <clipPath id=\"shield\"><path d=\"%2\"/></clipPath>\n"
+                          "  </defs>\n"
+                          "  <g clip-path=\"url(#shield)\">\n")
+                      .arg(size)
+                      .arg(svgPath(a.shield));
+    svg += "  " + svgRect(a.red, c.red) + "  " + svgRect(a.blue, c.blue);
+    for (const QPainterPath& wave : a.waves)
+        svg += QString("    <path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\"/>\n")
+                   .arg(svgPath(wave), c.white.name(), svgNumber(a.waveWidth));
+    svg += "  " + svgRect(a.tower, c.gold);
+    for (const QRectF& merlon : a.merlons)
+        svg += "  " + svgRect(merlon, c.gold);
+    svg += "  " + svgRect(a.gate, c.red);
+    svg += "  </g>\n";
+    svg += QString("  <path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\"/>\n")
+               .arg(svgPath(a.shield), c.outline.name(), svgNumber(a.outlineWidth));
+    svg += "</svg>\n";
+    return svg.toUtf8();
+}
+
+namespace {
 
 QImage emblem(int size, bool colour) {
     QImage img = canvas(size, size, colour ? QColor(0, 128, 128) : QColor(255, 255, 255));

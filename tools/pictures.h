@@ -25,4 +25,12 @@ inline constexpr const char* kSponsorFirm = "ТОО «Крумторг»";
 // All pictures, the map (already reduced) first. Needs loadFonts().
 std::vector<Picture> renderPictures(const QImage& map, const DataSet& set);
 
+// The desktop icon: the city's arms of the program's emblem on a transparent
+// square of size pixels, and the same drawing as SVG.
+QImage iconPicture(int size);
+QByteArray iconSvg();
+
+// The sizes of the icon in the desktop's icon theme.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 } // namespace krumdata

@@ -42,10 +42,11 @@ grep -Eq '(^|;)Education;(.*;)?(Geography|Maps);' <<<"$(key Categories)" ||
 exec_word=$(key Exec | awk '{ print $1 }')
 [ -x "$usr/bin/$exec_word" ] || fail "Exec=$exec_word is not installed in bin/"
 icon=$(key Icon)
-for size in 64x64 32x32; do
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
     [ -f "$usr/share/icons/hicolor/$size/apps/$icon.png" ] ||
         fail "no $size icon named \"$icon\""
 done
+[ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon named \"$icon\""
 
 grep -q '<launchable type="desktop-id">krum.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch krum.desktop"

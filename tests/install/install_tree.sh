@@ -22,6 +22,7 @@ log=$(DESTDIR=$root cmake --install "$build" --prefix /usr 2>&1) ||
     fail "cmake --install failed: $log"
 
 usr=$root/usr
+icon_sizes=(16 22 24 32 48 64 128 256)
 data=(00001101.gk 00001102.gk 00001103.gk 00001105.gk 00001106.gk 00001107.gk 00001108.gk)
 
 # Every path of the tree, and nothing more; docs/ may grow freely.
@@ -37,7 +38,10 @@ if [ "$has_tool" = 1 ]; then
     expected+=(bin/krumdata share/man/man1/krumdata.1.gz)
 fi
 if [ "$has_icons" = 1 ]; then
-    expected+=(share/icons/hicolor/64x64/apps/krum.png share/icons/hicolor/32x32/apps/krum.png)
+    for size in "${icon_sizes[@]}"; do
+        expected+=("share/icons/hicolor/${size}x$size/apps/krum.png")
+    done
+    expected+=(share/icons/hicolor/scalable/apps/krum.svg)
 fi
 docs=$(dirname "$0")/../../docs
 while IFS= read -r docfile; do
@@ -97,7 +101,7 @@ done
 
 # The icons are PNG pictures of the size their directory names.
 if [ "$has_icons" = 1 ]; then
-    for size in 64 32; do
+    for size in "${icon_sizes[@]}"; do
         png=$usr/share/icons/hicolor/${size}x${size}/apps/krum.png
         # Signature, then the header chunk's big-endian width and height.
         head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
@@ -106,6 +110,17 @@ if [ "$has_icons" = 1 ]; then
         h=$((16#${head:40:8}))
         [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x$h, not ${size}x$size"
     done
+    # The SVG is the same drawing: rendered at 256 px it matches that icon but
+    # for the edges' antialiasing.
+    svg=$usr/share/icons/hicolor/scalable/apps/krum.svg
+    xmllint --noout "$svg" || fail "$svg is not well-formed XML"
+    scratch=$(mktemp -d)
+    rsvg-convert -w 256 -h 256 "$svg" -o "$scratch/svg.png" || fail "rsvg-convert cannot render $svg"
+    rmse=$(compare -metric RMSE "$usr/share/icons/hicolor/256x256/apps/krum.png" "$scratch/svg.png" \
+        null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+    rm -rf "$scratch"
+    awk -v e="$rmse" 'BEGIN { exit !(e != "" && e < 0.03) }' ||
+        fail "the SVG rendered at 256 px differs from the 256 px icon (RMSE ${rmse:-unknown})"
 fi
 
 echo "install_tree: $(wc -l <<<"$actual") files under $usr"

@@ -85,7 +85,7 @@ bool Startup::prepare() {
 void Startup::createWindows() {
     mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
     // The title is also the name under the minimised window, which task lists show.
-    mainWindow_->setWindowIconText(kApplicationTitle);
+    mainWindow_->setWindowIconText(forms::kApplicationTitle);
     aboutBox1_ = std::make_unique<TAboutBox1>();
     aboutBox2_ = std::make_unique<TAboutBox2>();
     aboutBox3_ = std::make_unique<TAboutBox3>();

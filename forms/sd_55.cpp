@@ -18,6 +18,7 @@
 #include "canvas.h"
 #include "categories.h"
 #include "fonts.h"
+#include "groupbox.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 
 using krum::platform::Canvas;
+using krum::platform::GroupBox;
 using krum::platform::ListBox;
 using krum::platform::Memo;
 using krum::platform::PenMode;
@@ -144,6 +146,9 @@ Memo* memo(QWidget* parent, const char* name, QRect geometry, TabKey tab) {
     m->setFont(arialCyr(12));
     m->setTabChangesFocus(tab == TabKey::MovesFocus);
     m->setCentred(true);
+    // Four lines of 14 pixels fill the box inside its frame only without a margin round the
+    // text: the fourth line of a card (the fax) would be cut off.
+    m->document()->setDocumentMargin(0);
     return m;
 }
 
@@ -206,7 +211,9 @@ void TSDIAppForm::createControls() {
     Label3 = label(Panel3, "Label3", QStringLiteral("        "), {kClockLeft, 50, 24, 12});
     Label3->setFont(arialCyr(9));
 
-    GroupBox1 = make<QGroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
+    GroupBox1 = make<GroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
+    // The memo reaches 5 pixels into the scale group's top; it stays whole above it.
+    Memo1->raise();
     Label2 = label(GroupBox1, "Label2", QStringLiteral("Масштаб"), {99, 15, 55, 16});
     Label4 = label(GroupBox1, "Label4", QStringLiteral(" "), {160, 15, 4, 16});
     Label4->setFont(arialCyr(13, true));
@@ -220,19 +227,20 @@ void TSDIAppForm::createControls() {
     But1_1 = button(GroupBox1, "But1_1", QStringLiteral("200м"), {98, 58, 35, 17});
     But1_15 = button(GroupBox1, "But1_15", QStringLiteral("125м"), {160, 58, 33, 17});
 
-    GroupOrg = make<QGroupBox>(Panel3, "GroupOrg", {9, 147, 208, 47});
+    GroupOrg = make<GroupBox>(Panel3, "GroupOrg", {9, 147, 208, 47});
     GroupOrg->setTitle(QStringLiteral("Организации"));
     ButAdm = button(GroupOrg, "ButAdm", QStringLiteral("Администр."), {6, 17, 89, 24});
     ButKom = button(GroupOrg, "ButKom", QStringLiteral("Коммерчес."), {112, 17, 89, 24});
 
-    GroupFind = make<QGroupBox>(Panel3, "GroupFind", {9, 196, 209, 45});
+    GroupFind = make<GroupBox>(Panel3, "GroupFind", {9, 196, 209, 45});
     GroupFind->setTitle(QStringLiteral("Поиск"));
     ButStreet = button(GroupFind, "ButStreet", QStringLiteral("Улицы"), {6, 18, 194, 20});
 
     // Side panel, the shared area.
-    GroupBox2 = make<QGroupBox>(Panel3, "GroupBox2", {9, 244, 209, 217});
-    GroupBox2->setTitle(QStringLiteral("Спонсор выпуска"));
-    Image3 = make<PictureControl>(GroupBox2, "Image3", GroupBox2->contentsRect());
+    auto* sponsor = make<GroupBox>(Panel3, "GroupBox2", {9, 244, 209, 217});
+    sponsor->setTitle(QStringLiteral("Спонсор выпуска"));
+    GroupBox2 = sponsor;
+    Image3 = make<PictureControl>(GroupBox2, "Image3", sponsor->clientArea());
     Image3->setPlacement(PictureControl::Placement::Centre);
     ListBox1 = listBox(Panel3, "ListBox1", {5, 247, 218, 135}, 12);
     ListBox1->setFont(arialCyr(9));

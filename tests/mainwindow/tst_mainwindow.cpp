@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +47,10 @@ class TestMainWindow : public QObject {
     void focusOrder();
     void tabKey();
     void arrowPictures();
+    void memosShowFourLines_data();
+    void memosShowFourLines();
+    void groupBoxFrames_data();
+    void groupBoxFrames();
     void listsAndFonts();
     void scaleButtons_data();
     void scaleButtons();
@@ -221,6 +226,109 @@ void TestMainWindow::tabKey() {
     QCOMPARE(child<krum::platform::Memo>(form, "Memo1")->text(), QStringLiteral("\t"));
     QVERIFY(child<krum::platform::Memo>(form, "Memo2")->text().isEmpty());
     QCOMPARE(child(form, "ScrollBox1")->focusPolicy(), Qt::NoFocus);
+}
+
+namespace {
+
+// The runs of pixel rows of a picture that hold dark (text) pixels, from top to bottom.
+QList<std::pair<int, int>> inkBands(const QImage& picture, const QRect& area) {
+    QList<std::pair<int, int>> bands;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 96;
+        if (!ink) continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    return bands;
+}
+
+} // namespace
+
+void TestMainWindow::memosShowFourLines_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the card in Memo1") << "Memo1";
+    QTest::newRow("the note in Memo2") << "Memo2";
+}
+
+// Four lines fit the 56-pixel memo whole, the fourth (a card's fax) included, and nothing of
+// the side panel covers it.
+void TestMainWindow::memosShowFourLines() {
+    QFETCH(QString, name);
+    Form f;
+    TSDIAppForm& form = *f.form;
+    auto* memo = child<krum::platform::Memo>(form, qPrintable(name));
+    memo->show();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    memo->appendLine(QStringLiteral("left over"));
+    memo->clearLines(); // the memo is refilled this way; its margins stay
+    // Capitals and digits: no descenders, so the lines are separate bands of ink.
+    for (const char* line : {"ОАО КРУМТОРГ", "ПР. МИРА 12", "ТЕЛ. 2-12-85", "ФАКС 2-12-86"})
+        memo->appendLine(QString::fromUtf8(line));
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+
+    const QImage shot = memo->grab().toImage();
+    const QRect text = memo->viewport()->geometry();
+    const auto bands = inkBands(shot, text);
+    QCOMPARE(bands.size(), 4);
+    // Blank rows between the ink and the viewport's edges: no line is cut off.
+    QVERIFY2(bands.first().first > text.top() && bands.last().second < text.bottom(),
+             qPrintable(QStringLiteral("ink %1..%2 in %3..%4")
+                            .arg(bands.first().first)
+                            .arg(bands.last().second)
+                            .arg(text.top())
+                            .arg(text.bottom())));
+    // The panel shows the memo as the memo draws itself: no sibling lies over it.
+    QWidget* panel = child(form, "Panel3");
+    QCOMPARE(panel->grab(memo->geometry()).toImage().convertToFormat(shot.format()), shot);
+}
+
+void TestMainWindow::groupBoxFrames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("inside");
+    QTest::newRow("GroupOrg") << "GroupOrg" << QStringList{"ButAdm", "ButKom"};
+    QTest::newRow("GroupFind") << "GroupFind" << QStringList{"ButStreet"};
+    QTest::newRow("GroupBox2") << "GroupBox2" << QStringList{"Image3"};
+}
+
+// The frame's top line runs through the title's middle, the title on it at the left, and the
+// buttons lie inside the frame without cutting its line.
+void TestMainWindow::groupBoxFrames() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, inside);
+    Form f;
+    TSDIAppForm& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* box = child<QGroupBox>(form, qPrintable(name));
+    const QImage shot = box->grab().toImage();
+    const QFontMetrics metrics(box->font());
+    const int lineY = metrics.height() / 2;
+    const QColor window = box->palette().color(QPalette::Window);
+    const int titleRight = 8 + metrics.horizontalAdvance(box->title());
+
+    // The top line: drawn right of the title up to the box's right side, not on the title.
+    for (int x = titleRight + 1; x < box->width() - 2; ++x)
+        QVERIFY2(QColor(shot.pixel(x, lineY)) != window, qPrintable(QString::number(x)));
+    QCOMPARE(QColor(shot.pixel(3, lineY)).rgb() != window.rgb(), true);
+    // The title's ink lies across the line's row.
+    const auto bands = inkBands(shot, QRect(8, 0, titleRight - 8, metrics.height()));
+    QCOMPARE(bands.size(), 1);
+    QVERIFY(bands[0].first < lineY && bands[0].second > lineY);
+    // Above the line there is only the title; the left side runs from the line down.
+    QCOMPARE(QColor(shot.pixel(0, lineY - 2)), window);
+    QVERIFY(QColor(shot.pixel(0, box->height() / 2)) != window);
+    // The controls inside the frame, clear of its lines.
+    const QRect within =
+        QRect(0, lineY, box->width(), box->height() - lineY).adjusted(2, 2, -2, -2);
+    for (const QString& control : inside) {
+        const QRect r = box->findChild<QWidget*>(control)->geometry();
+        QVERIFY2(within.contains(r), qPrintable(control));
+    }
 }
 
 void TestMainWindow::arrowPictures() {

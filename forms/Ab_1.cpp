@@ -1,5 +1,6 @@
 #include "Ab_1.h"
 
+#include "accessibility.h"
 #include "builtinpicture.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
@@ -19,6 +20,7 @@ TAboutBox3::TAboutBox3(QWidget* parent)
 
     OKButton = makeOkButton({588, 41, 131, 25});
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
+    krum::forms::describeForAccessibility(this);
 }
 
 void TAboutBox3::OKButtonClick(QObject*) {

@@ -1,5 +1,6 @@
 #include "Ab_551.h"
 
+#include "accessibility.h"
 #include "builtinpicture.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
@@ -40,6 +41,7 @@ TAboutBox1::TAboutBox1(QWidget* parent)
     OKButton = makeOkButton({143, 275, 74, 22});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Image3, &PictureControl::doubleClicked, this, [this] { Image3DblClick(Image3); });
+    krum::forms::describeForAccessibility(this);
 }
 
 void TAboutBox1::Image3DblClick(QObject*) {

@@ -1,5 +1,6 @@
 #include "Ab_552.h"
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "memo.h"
 
@@ -25,6 +26,7 @@ TAboutBox2::TAboutBox2(QWidget* parent)
     OKButton = makeOkButton({197, 234, 75, 25});
     setTabOrder(OKButton, Memo1);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    krum::forms::describeForAccessibility(this);
 }
 
 void TAboutBox2::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "Ab_pojel.h"
 
+#include "accessibility.h"
 #include "builtinpicture.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
@@ -20,4 +21,5 @@ TAboutBox4::TAboutBox4(QWidget* parent)
 
     OKButton = makeOkButton({9, 180, 280, 25});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    krum::forms::describeForAccessibility(this);
 }

@@ -58,13 +58,23 @@ constexpr int kMarkerWidth = 5;
 constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
 constexpr int kClockLeft = 189;
 
-// A 16 x 16 arrow picture; its bottom left colour is drawn transparent.
+// A 16 x 16 arrow picture; its bottom left colour is drawn transparent. On a screen of two or
+// three device pixels to a pixel each picture pixel is repeated, as pixel art must be: a smooth
+// scale would blur the arrow.
 QIcon arrowIcon(const char* path) {
     const QImage picture = krum::pictures::load(path);
-    QPixmap pixmap = QPixmap::fromImage(picture);
-    pixmap.setMask(QBitmap::fromImage(
-        picture.createMaskFromColor(picture.pixel(0, picture.height() - 1), Qt::MaskInColor)));
-    return QIcon(pixmap);
+    const QRgb transparent = picture.pixel(0, picture.height() - 1);
+    QIcon icon;
+    for (const int ratio : {1, 2, 3}) {
+        const QImage repeated =
+            picture.scaled(picture.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QPixmap pixmap = QPixmap::fromImage(repeated);
+        pixmap.setMask(
+            QBitmap::fromImage(repeated.createMaskFromColor(transparent, Qt::MaskInColor)));
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QFont arialCyr(int pixels, bool bold = false) {
@@ -98,6 +108,7 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
     setGeometry(521, 22, 383, 733);
     layoutRegions();
     AboutBox = new TAboutBox(windowIcon(), this);
+    addConveniences();
 }
 
 TSDIAppForm::~TSDIAppForm() {

@@ -22,10 +22,13 @@
 #include <cstdint>
 
 class QGroupBox;
+class QHelpEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QWheelEvent;
 class TAboutBox;
 class TAboutBox1;
 class TAboutBox2;
@@ -173,10 +176,23 @@ class TSDIAppForm : public QWidget {
     QPoint organisationPoint() const;
     void showMagnifier(int x, int y);
 
+    // Keys, wheel, tooltips and accessible names on top of the handlers
+    // (sd_55_conveniences.cpp).
+    void addConveniences();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyFiltered(QObject* watched, QKeyEvent* key);
+    void turnWheel(QWheelEvent* wheel);
+    bool showTip(QObject* watched, QHelpEvent* help);
+    void stepScale(int direction);
+    krum::platform::ListBox* listShown() const;
+    void describeSharedControls();
+    QString streetTipAt(QPoint displayPoint) const;
+
     krum::MapDatabase& db_;
     krum::SharedState& state_;
     QImage map_; // the map picture, RGB32, drawn into at 125 m only
     krum::platform::Canvas* mapCanvas_ = nullptr;
     krum::platform::Canvas* patchCanvas_ = nullptr;
     TAboutBox* AboutBox = nullptr;
+    QPoint wheelRest_; // eighths of a degree turned but not yet a notch
 };

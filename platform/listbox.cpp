@@ -1,7 +1,9 @@
 #include "listbox.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace krum::platform {
 
@@ -9,7 +11,14 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (m_inUserAction) m_selectionChanged = true;
+        if (m_inUserAction)
+            m_selectionChanged = true;
+        else if (QAccessible::isActive() && !m_assistCheckPending) {
+            // Looked at once the change is complete: the program's own changes move the current
+            // item with the selection by then.
+            m_assistCheckPending = true;
+            QTimer::singleShot(0, this, &ListBox::checkAssistedChoice);
+        }
     });
     connect(this, &QListWidget::itemClicked, this, [this] {
         if (m_inUserAction) m_itemClicked = true;
@@ -34,6 +43,19 @@ void ListBox::setItemIndex(int index) {
     }
     setCurrentRow(index);
     scrollToItem(item(index));
+}
+
+// An assistive tool chooses an item by selecting it alone, without making it the current item;
+// nothing of the program selects that way. Chosen like that, it becomes the current item too, so
+// the keys go on from there.
+void ListBox::checkAssistedChoice() {
+    m_assistCheckPending = false;
+    const int chosen = itemIndex();
+    if (chosen < 0 || chosen == currentRow() || m_inUserAction) return;
+    m_inUserAction = true; // the current item follows the choice without a second one
+    setCurrentRow(chosen);
+    m_inUserAction = false;
+    emit userChose();
 }
 
 void ListBox::beginUserAction() {

@@ -3,8 +3,10 @@
 // An unsorted single-selection list whose userChose() fires when the user chooses an item, with
 // the mouse (a click, also on the item already chosen) or the keyboard (arrows, Home, End,
 // PageUp, PageDown, typing an item's first letters): once per press or key, at its end, so the
-// handler may change the list freely. It never fires when the program changes the list or its
-// selection, through this API or QListWidget's own.
+// handler may change the list freely. It also fires when an assistive tool (a screen reader)
+// chooses an item through the list's accessible interface, once that choice is complete. It never
+// fires when the program changes the list or its selection, through this API or QListWidget's
+// own.
 
 #include <QListWidget>
 
@@ -35,12 +37,14 @@ class ListBox : public QListWidget {
 
   private:
     void beginUserAction();
+    void checkAssistedChoice();
     void endUserAction(bool choseByClick);
 
     // Between a press and its release, or during one key; only then can the user choose.
     bool m_inUserAction = false;
     bool m_selectionChanged = false;
     bool m_itemClicked = false;
+    bool m_assistCheckPending = false;
 };
 
 } // namespace krum::platform

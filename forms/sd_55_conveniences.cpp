@@ -47,11 +47,32 @@ constexpr int kNotch = 120; // eighths of a degree
 constexpr int kRepeatDelayMs = 300;
 constexpr int kRepeatIntervalMs = 25;
 
-// Plain text shown wrapped at a tooltip's width, its line breaks kept.
-QString wrappedTip(const QString& text) {
-    QString html = text.toHtmlEscaped();
+// Plain text as a tooltip: its own line breaks kept, a long line broken between words into lines
+// of about kTipLineLength characters. Qt's own wrapping of a tooltip makes a name of three words
+// three lines, so the lines are made here and kept as they are.
+constexpr int kTipLineLength = 50;
+
+QString tipLines(const QString& text) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > kTipLineLength) {
+                lines << line;
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Rich text, so that a note holding something like a tag shows as it is written.
+QString tipHtml(const QString& text) {
+    QString html = tipLines(text).toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<qt>") + html + QStringLiteral("</qt>");
+    return QStringLiteral("<p style=\"white-space:pre\">") + html + QStringLiteral("</p>");
 }
 
 bool isListKey(int key) {
@@ -245,7 +266,7 @@ bool TSDIAppForm::showTip(QObject* watched, QHelpEvent* help) {
         help->ignore();
         return true;
     }
-    QToolTip::showText(help->globalPos(), wrappedTip(tip), owner);
+    QToolTip::showText(help->globalPos(), tipHtml(tip), owner);
     return true;
 }
 

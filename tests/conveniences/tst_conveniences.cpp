@@ -64,10 +64,11 @@ QString tipShownOver(QWidget* w, QPoint at) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+// The tooltip of a text whose lines are no longer than a tooltip's.
 QString tipText(const QString& plain) {
     QString html = plain.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<qt>") + html + QStringLiteral("</qt>");
+    return QStringLiteral("<p style=\"white-space:pre\">") + html + QStringLiteral("</p>");
 }
 
 } // namespace
@@ -384,9 +385,12 @@ void TestConveniences::tooltipsOfTheSidePanel() {
     auto* note = child<Memo>(form, "Memo2");
     note->show();
     note->clearLines();
-    note->setFirstLine(QStringLiteral("Работаем <круглосуточно> & без выходных"));
+    note->setFirstLine(QStringLiteral("Работаем <круглосуточно> & без выходных, в праздники "
+                                      "тоже; доставка по городу"));
+    // A long line is broken between words.
     QCOMPARE(tipShownOver(note->viewport(), {5, 5}),
-             tipText(QStringLiteral("Работаем <круглосуточно> & без выходных")));
+             tipText(QStringLiteral("Работаем <круглосуточно> & без выходных, в\n"
+                                    "праздники тоже; доставка по городу")));
     memo->clearLines();
     QCOMPARE(tipShownOver(memo->viewport(), {5, 5}), QString()); // nothing to show
 }

@@ -21,5 +21,13 @@ python=/usr/bin/python3
     { echo "atspi: pyatspi is missing (package python3-pyatspi)" >&2; exit 1; }
 cd "$KRUM_BUILD_DIR" || exit 2
 unset DBUS_SESSION_BUS_ADDRESS
-exec dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+# The accessibility bus puts its socket in the runtime directory: a private one, so that a
+# desktop's own accessibility bus is never touched.
+runtime=$(mktemp -d "${KRUM_X11_TMP:-${TMPDIR:-/tmp}}/atspi-runtime.XXXXXX") || exit 2
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+dbus-run-session -- env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$python" "$here/atspi_walk.py" "$krum" "$artifacts"
+status=$?
+rm -rf "$runtime"
+exit $status

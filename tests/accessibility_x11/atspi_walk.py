@@ -4,8 +4,8 @@
 Starts the program and, as a screen reader would, only through AT-SPI: closes the splash
 window (and the notice on its dates) with their "OK" actions, checks the roles and names of the
 main window's controls, presses "Улицы", which must put the focus into the street search box,
-and chooses a street with its list item's action, which must show it at 125 m. Ends with
-"Выход" and exit code 0.
+and chooses a street with its list item's action, which must show it at 125 m; opens and
+closes the about window. Ends with "Выход" and exit code 0.
 """
 
 import os
@@ -183,6 +183,19 @@ try:
         fail(f"choosing {street!r} left 'Сведения' at {memo.queryText().getText(0, -1)!r}")
     if not wait_for("the scale 125 м", lambda: find(main, "label", "125 м"), 5):
         fail("choosing a street did not bring the map to 125 м")
+
+    # A small window: "О программе" opens it, its picture is named, its "OK" closes it.
+    action(find(main, "push button", "О программе"), "Press")
+    about = wait_for("the about window",
+                     lambda: window("Электронная карта города КРУМЬ", "dialog"), 10)
+    if not about:
+        fail("'О программе' opened no dialog")
+    else:
+        if not find(about, "image", "О программе"):
+            fail("the about window's picture is not an image named 'О программе'")
+        action(find(about, "push button", "OK"), "Press")
+        if not wait_for("the about window closed", lambda: not showing(about), 5):
+            fail("'OK' did not close the about window")
 
     action(find(main, "push button", "Выход"), "Press")
     try:

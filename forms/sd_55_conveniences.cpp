@@ -112,7 +112,7 @@ void TSDIAppForm::addConveniences() {
 
     // Scales: Ctrl+= (or Ctrl++) for the next, larger one, Ctrl+− for the previous one.
     const QString scaleKeys =
-        QStringLiteral("\nCtrl+= — крупнее, Ctrl+− — мельче; то же Ctrl и колесо мыши над картой");
+        QStringLiteral("\nCtrl+= — крупнее, Ctrl+− — мельче (или колесо мыши с Ctrl над картой)");
     But_1000->setToolTip(QStringLiteral("Масштаб 1 км") + scaleKeys);
     But_500->setToolTip(QStringLiteral("Масштаб 500 м") + scaleKeys);
     But1_1->setToolTip(QStringLiteral("Масштаб 200 м") + scaleKeys);

@@ -4,8 +4,9 @@
 Starts the program and, as a screen reader would, only through AT-SPI: closes the splash
 window (and the notice on its dates) with their "OK" actions, checks the roles and names of the
 main window's controls, presses "Улицы", which must put the focus into the street search box,
-and chooses a street with its list item's action, which must show it at 125 m; opens and
-closes the about window. Ends with "Выход" and exit code 0.
+and chooses a street with its list item's action, which must show it at 125 m; turns the
+wheel with Ctrl over the map (through XTEST, as a real wheel); opens and closes the about
+window. Ends with "Выход" and exit code 0.
 """
 
 import os
@@ -183,6 +184,15 @@ try:
         fail(f"choosing {street!r} left 'Сведения' at {memo.queryText().getText(0, -1)!r}")
     if not wait_for("the scale 125 м", lambda: find(main, "label", "125 м"), 5):
         fail("choosing a street did not bring the map to 125 м")
+
+    # A real wheel turned with Ctrl over the map picture reaches the viewport and the scale
+    # buttons' handler: one notch, one scale smaller.
+    box = find(main, "panel", "Карта города").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "keydown", "ctrl", "click", "5", "keyup",
+                    "ctrl"], check=True)
+    if not wait_for("the scale 200 м", lambda: find(main, "label", "200 м"), 5):
+        fail("Ctrl and a wheel notch down over the map did not bring the map to 200 м")
 
     # A small window: "О программе" opens it, its picture is named, its "OK" closes it.
     action(find(main, "push button", "О программе"), "Press")

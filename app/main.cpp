@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     if (const auto code = krum::answerInformationOptions(argc, argv)) return *code;
+    krum::startEarlyWork();
     auto opening = std::make_unique<krum::DisplayOpening>(argc, argv);
     QApplication app(argc, argv);
     opening.reset();

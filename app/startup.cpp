@@ -5,18 +5,25 @@
 #include "Ab_552.h"
 #include "Ab_pojel.h"
 #include "apptitle.h"
+#include "backgroundpicture.h"
 #include "datafile.h"
 #include "errorbox.h"
+#include "picturefiles.h"
+#include "records.h"
 #include "sd_55.h"
 #include "services.h"
 #include "textfile.h"
 #include "textline.h"
+#include "view.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTextStream>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <thread>
 
 namespace krum {
 
@@ -30,6 +37,14 @@ constexpr int kBlueStatusLines = 14;
 bool noticeDue(const QDate& today) {
     return today.month() > 1 && today.year() >= 1997;
 }
+
+// Joined at exit, so that no thread is left inside fontconfig while the program ends.
+struct FontSetup {
+    std::thread thread;
+    ~FontSetup() {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 void reportToUser(const QString& text) {
     // A terminal or a script sees the cause too.
@@ -115,6 +130,7 @@ bool Startup::readStatusLines() {
 // The splash, the first view at 1 km, and the notice on its dates.
 void Startup::present() {
     env_.showModal(*aboutBox3_);
+    mainWindow_->adoptMapPicture();
     mainWindow_->But_1000Click(nullptr);
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);
 }
@@ -130,6 +146,17 @@ int Startup::exec() {
     mainWindow_.reset();
     db_.reset();
     return code;
+}
+
+void startEarlyWork() {
+    // The first text Qt lays out would load fontconfig's configuration and cache on the spot;
+    // done here, it overlaps with the application's own set-up.
+    static FontSetup fonts;
+    if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
+    QList<QSize> copies;
+    for (const double factor : {0.25, 0.5, 0.75})
+        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
+    pictures::startBackgroundPicture(pictures::kMap, copies);
 }
 
 int runProgram() {

@@ -36,7 +36,7 @@ struct StartupEnvironment {
 QString startupFailureText(const Failure& failure);
 
 class Startup {
-public:
+  public:
     explicit Startup(StartupEnvironment env = {});
     ~Startup();
 
@@ -50,7 +50,7 @@ public:
     SharedState& state() { return state_; }
     TSDIAppForm* mainWindow() { return mainWindow_.get(); }
 
-private:
+  private:
     bool fail(const Failure& failure);
     void createWindows();
     bool readStatusLines();
@@ -66,6 +66,10 @@ private:
     std::unique_ptr<TAboutBox3> aboutBox3_;
     std::unique_ptr<TAboutBox4> aboutBox4_;
 };
+
+// Work that start-up would otherwise wait for, started on worker threads at entry, before the
+// application object: fontconfig's set-up and the map picture with its scaled copies.
+void startEarlyWork();
 
 // The whole program: prepare, run, exit code (1 after a start-up failure).
 int runProgram();

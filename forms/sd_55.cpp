@@ -14,6 +14,7 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
+#include "backgroundpicture.h"
 #include "builtinpicture.h"
 #include "canvas.h"
 #include "categories.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <new>
 
 using krum::platform::Canvas;
 using krum::platform::GroupBox;
@@ -114,6 +117,20 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
 TSDIAppForm::~TSDIAppForm() {
     delete mapCanvas_;
     delete patchCanvas_;
+}
+
+QImage& TSDIAppForm::mapPicture() {
+    adoptMapPicture();
+    return map_;
+}
+
+void TSDIAppForm::adoptMapPicture() {
+    namespace pictures = krum::pictures;
+    if (!map_.isNull() || !pictures::backgroundPictureStarted(pictures::kMap)) return;
+    map_ = pictures::takeBackgroundPicture();
+    if (map_.isNull()) map_ = pictures::load(pictures::kMap); // reports it as any picture
+    Image1->setPicture(&map_);
+    Image1->setScaledCopySource([](QSize size) { return pictures::takeBackgroundCopy(size); });
 }
 
 const QImage& TSDIAppForm::printEmblem() const {
@@ -290,7 +307,13 @@ void TSDIAppForm::createControls() {
 
 void TSDIAppForm::loadPictures() {
     namespace pictures = krum::pictures;
-    map_ = krum::pictures::load(pictures::kMap);
+    if (pictures::backgroundPictureStarted(pictures::kMap)) {
+        // Being decoded on the worker started at entry; adoptMapPicture() takes it over. Only
+        // whether it fits in memory is known now, and must be, as for any other picture here.
+        if (!pictures::backgroundPictureHeld()) throw std::bad_alloc();
+    } else {
+        map_ = krum::pictures::load(pictures::kMap);
+    }
     Image1->setPicture(&map_);
     mapCanvas_ = new Canvas(&map_);
     // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.

@@ -49,7 +49,10 @@ class TSDIAppForm : public QWidget {
 
     // The map picture (RGB32, 1957 x 1991) and its drawing surface. Everything drawn on it is
     // drawn at 125 m and removed again (XOR twice, or the saved patch copied back).
-    QImage& mapPicture() { return map_; }
+    QImage& mapPicture();
+    // Takes over the map picture when start-up had it decoded in the background; start-up
+    // calls it once the splash is closed, and any use of the picture before that does too.
+    void adoptMapPicture();
     krum::platform::Canvas& mapCanvas() { return *mapCanvas_; }
     // The picture of Image5, copied onto every print.
     const QImage& printEmblem() const;

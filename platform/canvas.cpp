@@ -19,7 +19,8 @@ Canvas::Canvas(QImage* image) {
 }
 
 void Canvas::setImage(QImage* image) {
-    Q_ASSERT(!image || image->format() == QImage::Format_RGB32); // pixel() reads exact colours
+    // pixel() reads exact colours; a picture still to come is null until then.
+    Q_ASSERT(!image || image->isNull() || image->format() == QImage::Format_RGB32);
     m_image = image;
 }
 

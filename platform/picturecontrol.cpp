@@ -21,6 +21,7 @@ void PictureControl::setOwnPicture(QImage picture) {
 void PictureControl::display(QImage* picture) {
     m_picture = picture;
     m_scaledCopies.clear();
+    m_copySource = nullptr;
     update();
 }
 
@@ -38,11 +39,17 @@ QPoint PictureControl::pictureOffset() const {
     return QPoint((width() - m_picture->width()) / 2, (height() - m_picture->height()) / 2);
 }
 
+void PictureControl::setScaledCopySource(std::function<QImage(QSize)> source) {
+    m_copySource = std::move(source);
+}
+
 const QImage& PictureControl::scaledCopy() {
     for (const QImage& copy : m_scaledCopies)
         if (copy.size() == size()) return copy;
-    m_scaledCopies.append(
-        m_picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage copy = m_copySource ? m_copySource(size()) : QImage();
+    if (copy.size() != size())
+        copy = m_picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_scaledCopies.append(copy);
     return m_scaledCopies.last();
 }
 
@@ -53,6 +60,7 @@ void PictureControl::invalidate(const QRect& inPicture) {
         return;
     }
     m_scaledCopies.clear();
+    m_copySource = nullptr;
     const double sx = double(width()) / m_picture->width();
     const double sy = double(height()) / m_picture->height();
     const QRect mapped(int(inPicture.left() * sx), int(inPicture.top() * sy),

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 namespace krum::platform {
 
 class PictureControl : public QWidget {
@@ -30,6 +32,11 @@ class PictureControl : public QWidget {
 
     void setPlacement(Placement placement);
     Placement placement() const { return m_placement; }
+
+    // Where scaled copies come from before the control makes one itself: a copy of the asked
+    // size, or null. Made from the picture as it is now; the first drawing on the picture at a
+    // scaled size, or another picture, ends the source.
+    void setScaledCopySource(std::function<QImage(QSize)> source);
 
     // Repaints the part of the picture that a drawing step changed.
     void invalidate(const QRect& inPicture);
@@ -55,6 +62,7 @@ class PictureControl : public QWidget {
     QImage m_ownPicture;
     Placement m_placement = Placement::Stretch;
     QList<QImage> m_scaledCopies;
+    std::function<QImage(QSize)> m_copySource;
 };
 
 } // namespace krum::platform

@@ -1,5 +1,7 @@
 #include "builtinpicture.h"
 
+#include "backgroundpicture.h"
+
 #include <QColor>
 #include <QtGlobal>
 
@@ -13,8 +15,8 @@ QStringList& missingList() {
 } // namespace
 
 QImage load(const char* path, QSize fallback) {
-    const QImage picture(QString::fromLatin1(path));
-    if (!picture.isNull()) return picture.convertToFormat(QImage::Format_RGB32);
+    const QImage picture = decodeRgb32Bmp(path);
+    if (!picture.isNull()) return picture;
     qCritical("krum: the built-in picture %s is missing", path);
     Q_ASSERT_X(false, "krum::pictures::load", "a built-in picture is missing");
     missingList().append(QString::fromLatin1(path));

@@ -35,6 +35,7 @@ class TestPictureControl : public QObject {
     void shownAsPlaced_data();
     void shownAsPlaced();
     void invalidateRepaintsOnlyThatPart();
+    void scaledCopyFromItsSourceUntilDrawnOn();
     void reportsPressesAndDoubleClicks();
 };
 
@@ -86,6 +87,35 @@ void TestPictureControl::invalidateRepaintsOnlyThatPart() {
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QCOMPARE(recorder.painted, QRegion(10, 5, 4, 3));
     QCOMPARE(control.grab().toImage().pixel(12, 7), qRgb(255, 0, 0));
+}
+
+// A copy made elsewhere is shown as it is; once the picture is drawn on at that size, the
+// control makes its own copy of what the picture now holds.
+void TestPictureControl::scaledCopyFromItsSourceUntilDrawnOn() {
+    QImage picture = gradient(60, 40);
+    PictureControl control;
+    control.resize(30, 20);
+    control.setPicture(&picture);
+    QList<QSize> asked;
+    control.setScaledCopySource([&asked](QSize size) {
+        asked << size;
+        QImage copy(size, QImage::Format_RGB32);
+        copy.fill(qRgb(0, 0, 255));
+        return copy;
+    });
+    QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
+    control.grab();
+    QCOMPARE(asked, QList<QSize>{QSize(30, 20)}); // kept, not asked again
+
+    picture.fill(qRgb(255, 0, 0));
+    control.invalidate(picture.rect());
+    QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(255, 0, 0));
+    QCOMPARE(asked.size(), 1);
+
+    // A source that has no copy of that size leaves it to the control.
+    control.setScaledCopySource([](QSize) { return QImage(); });
+    control.resize(20, 10);
+    QCOMPARE(control.grab().toImage().pixel(5, 5), qRgb(255, 0, 0));
 }
 
 void TestPictureControl::reportsPressesAndDoubleClicks() {

@@ -2,10 +2,17 @@
 
 #include "fonts.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
+
+#include <cups/cups.h>
+
+#include <optional>
+#include <vector>
 
 namespace krum::platform {
 
@@ -17,21 +24,102 @@ void drawTextTopLeft(QPainter& painter, const QPoint& topLeft, const QString& te
     painter.drawText(topLeft + QPoint(0, painter.fontMetrics().ascent()), text);
 }
 
+QImage stretchedUnsmoothed(const QImage& image, const QRect& imageRect, const QSize& size) {
+    QImage stretched(size, QImage::Format_RGB32);
+    stretched.fill(Qt::white);
+    if (size.isEmpty() || imageRect.isEmpty()) return stretched;
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    // Target pixel x shows source pixel floor((x + 0.5) * sw / tw), in exact integers: Qt's
+    // own stretch rounds a few rows and columns the other way.
+    const auto sourceOf = [](int t, int sourceSize, int targetSize) {
+        return static_cast<int>((2LL * t + 1) * sourceSize / (2LL * targetSize));
+    };
+    std::vector<int> columns(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[std::size_t(x)] = imageRect.left() + sourceOf(x, imageRect.width(), size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const int sy = imageRect.top() + sourceOf(y, imageRect.height(), size.height());
+        // What lies outside the image is blank paper, at the same stretch as the rest.
+        if (sy < 0 || sy >= source.height()) continue;
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(stretched.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int sx = columns[std::size_t(x)];
+            if (sx >= 0 && sx < source.width()) out[x] = in[sx];
+        }
+    }
+    return stretched;
+}
+
 void drawImageUnsmoothed(QPainter& painter, const QRect& target, const QImage& image,
                          const QRect& imageRect) {
     if (target.isEmpty() || imageRect.isEmpty()) return;
-    // What lies outside the image is blank paper, at the same stretch as the rest.
-    QImage source(imageRect.size(), QImage::Format_RGB32);
-    source.fill(Qt::white);
-    {
-        QPainter copy(&source);
-        copy.drawImage(QPoint(0, 0), image, imageRect);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, source);
-    painter.restore();
+    painter.drawImage(target.topLeft(), stretchedUnsmoothed(image, imageRect, target.size()));
 }
+
+namespace {
+
+// One connection to the printing system; each answer is awaited until a deadline at most.
+class SchedulerConnection {
+  public:
+    SchedulerConnection() = default;
+    ~SchedulerConnection() {
+        if (m_http) httpClose(m_http);
+    }
+    SchedulerConnection(const SchedulerConnection&) = delete;
+    SchedulerConnection& operator=(const SchedulerConnection&) = delete;
+
+    // False when no printing system takes the connection.
+    bool open() {
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              SystemPrinter::kAnswerTimeoutMs, nullptr);
+        if (!m_http) return false;
+        // libcups asks keepWaiting() after each quiet interval; it gives up at the deadline.
+        httpSetTimeout(m_http, kPollSeconds, &SchedulerConnection::keepWaiting, this);
+        return true;
+    }
+
+    // The next request gets the whole allowance again.
+    http_t* forAnswer() {
+        m_deadline.setRemainingTime(SystemPrinter::kAnswerTimeoutMs);
+        return m_http;
+    }
+
+    bool timedOut() const { return m_timedOut; }
+
+  private:
+    static constexpr double kPollSeconds = 0.25;
+
+    static int keepWaiting(http_t*, void* self) {
+        auto* connection = static_cast<SchedulerConnection*>(self);
+        if (!connection->m_deadline.hasExpired()) return 1;
+        connection->m_timedOut = true;
+        return 0;
+    }
+
+    http_t* m_http = nullptr;
+    QDeadlineTimer m_deadline{SystemPrinter::kAnswerTimeoutMs};
+    bool m_timedOut = false;
+};
+
+// The queue's default paper and its printable area.
+std::optional<QPageLayout> defaultPageLayout(SchedulerConnection& connection, cups_dest_t* dest) {
+    cups_dinfo_t* info = cupsCopyDestInfo(connection.forAnswer(), dest);
+    if (!info) return std::nullopt;
+    cups_size_t size{};
+    const bool known = cupsGetDestMediaDefault(connection.forAnswer(), dest, info, 0, &size);
+    cupsFreeDestInfo(info);
+    if (!known || size.width <= 0 || size.length <= 0) return std::nullopt;
+    // libcups gives hundredths of a millimetre.
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    const QPageSize page(QSizeF(mm(size.width), mm(size.length)), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    return QPageLayout(page, QPageLayout::Portrait,
+                       QMarginsF(mm(size.left), mm(size.top), mm(size.right), mm(size.bottom)),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
 
 SystemPrinter::SystemPrinter() = default;
 SystemPrinter::~SystemPrinter() {
@@ -40,23 +128,27 @@ SystemPrinter::~SystemPrinter() {
 
 bool SystemPrinter::chooseDefaultPrinter() {
     if (isPrinting()) return fail(kPrintingInProgress);
-    if (m_printer) return succeed();
-    const QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
-    if (chosen.isNull()) return fail(kOperationNotSupported);
-    m_printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
-    // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
-    // laser printer. Qt's own high resolution (1200 dpi) would shrink the map to a few
-    // centimetres and run the default-sized texts into each other; the job goes to the
-    // printing system as vectors and images either way.
-    m_printer->setResolution(kPageResolution);
-    m_printer->setFullPage(false); // page coordinates start at the printable area
+    if (!m_destination.isEmpty()) return succeed();
+    SchedulerConnection connection;
+    // No printing system to reach is no printer installed.
+    if (!connection.open()) return fail(kOperationNotSupported);
+    cups_dest_t* dest = cupsGetNamedDest(connection.forAnswer(), nullptr, nullptr);
+    if (!dest) return fail(connection.timedOut() ? kPrinterNotResponding : kOperationNotSupported);
+    const std::optional<QPageLayout> layout = defaultPageLayout(connection, dest);
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    if (connection.timedOut()) return fail(kPrinterNotResponding);
+    // A queue that does not tell its paper gets A4 with no margins.
+    m_layout = layout.value_or(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                           QMarginsF(), QPageLayout::Millimeter));
+    m_destination = name;
     return succeed();
 }
 
 bool SystemPrinter::setPortrait() {
     if (isPrinting()) return fail(kPrintingInProgress);
-    if (!m_printer || !m_printer->setPageOrientation(QPageLayout::Portrait))
-        return fail(kOperationNotSupported);
+    if (m_destination.isEmpty()) return fail(kOperationNotSupported);
+    m_layout.setOrientation(QPageLayout::Portrait); // the job asks the queue for it too
     return succeed();
 }
 
@@ -71,10 +163,21 @@ void SystemPrinter::setFontFace(const QString& face) {
 
 bool SystemPrinter::beginJob() {
     if (isPrinting()) return fail(kPrintingInProgress);
-    if (!m_printer) return fail(kOperationNotSupported);
-    m_printer->setDocName(QString());
+    if (m_destination.isEmpty()) return fail(kOperationNotSupported);
+    auto document = std::make_unique<QByteArray>();
+    auto buffer = std::make_unique<QBuffer>(document.get());
+    buffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
+    // laser printer: at Qt's usual 1200 dpi the map would shrink to a few centimetres and the
+    // default-sized texts would run into each other.
+    writer->setResolution(kPageResolution);
+    writer->setPageLayout(m_layout); // page coordinates start at the printable area
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(m_printer.get())) return fail(kOperationNotSupported);
+    if (!painter->begin(writer.get())) return fail(kOperationNotSupported);
+    m_document = std::move(document);
+    m_buffer = std::move(buffer);
+    m_writer = std::move(writer);
     m_painter = std::move(painter);
     if (!m_face.isEmpty()) setFontFace(m_face);
     return succeed();
@@ -91,14 +194,56 @@ void SystemPrinter::drawText(const QPoint& topLeft, const QString& text) {
 
 void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) {
     Q_ASSERT(m_painter); // only inside a job
-    drawImageUnsmoothed(*m_painter, pageRect, image, imageRect);
+    if (pageRect.isEmpty() || imageRect.isEmpty()) return;
+    // Stretched here, so the job holds exactly the pixels of the page, and kept lossless: the
+    // PDF engine would otherwise store the pictures as JPEG.
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter->drawImage(pageRect.topLeft(),
+                         stretchedUnsmoothed(image, imageRect, pageRect.size()));
+    m_painter->restore();
 }
 
 bool SystemPrinter::endJob() {
     if (!m_painter) return succeed();
     const bool ended = m_painter->end();
     m_painter.reset();
-    return ended ? succeed() : fail(kOperationNotSupported);
+    m_writer.reset();
+    m_buffer.reset();
+    const std::unique_ptr<QByteArray> document = std::move(m_document);
+    if (!ended) return fail(kOperationNotSupported);
+    return spool(*document) ? succeed() : false;
+}
+
+// Hands the document to the queue as one job, and reports whether the queue took it whole.
+bool SystemPrinter::spool(const QByteArray& document) {
+    SchedulerConnection connection;
+    if (!connection.open()) return fail(kPrinterNotResponding);
+    const QByteArray name = m_destination.toUtf8();
+    const auto refused = [&] {
+        return fail(connection.timedOut() ? kPrinterNotResponding : kJobNotAccepted);
+    };
+    // Qt leaves a portrait page without an orientation, and a queue whose own default is
+    // landscape would then turn it.
+    cups_option_t* options = nullptr;
+    const int count = cupsAddOption("orientation-requested", "3", 0, &options);
+    const int job =
+        cupsCreateJob(connection.forAnswer(), name.constData(), nullptr, count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) return refused();
+    const bool sent =
+        cupsStartDocument(connection.forAnswer(), name.constData(), job, nullptr, CUPS_FORMAT_PDF,
+                          1) == HTTP_STATUS_CONTINUE &&
+        cupsWriteRequestData(connection.forAnswer(), document.constData(),
+                             static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
+        cupsFinishDocument(connection.forAnswer(), name.constData()) <=
+            IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (sent) return true;
+    refused();
+    // A job the queue holds only in part would print nothing or half a page.
+    if (!connection.timedOut()) cupsCancelJob2(connection.forAnswer(), name.constData(), job, 0);
+    return false;
 }
 
 namespace {

@@ -6,19 +6,26 @@
 // Failures are reported as false with errorString() set to the message the user is shown
 // (without its full stop). Tests replace the printer with setPrinter().
 
+#include <QByteArray>
 #include <QImage>
+#include <QPageLayout>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <memory>
 
+class QBuffer;
 class QPainter;
-class QPrinter;
+class QPdfWriter;
 
 namespace krum::platform {
 
 inline constexpr char kOperationNotSupported[] = "Operation not supported on selected printer";
 inline constexpr char kPrintingInProgress[] = "Printing in progress";
+// The printing system took the connection but gave no answer in time.
+inline constexpr char kPrinterNotResponding[] = "Printer is not responding";
+// The queue refused the job, or the job did not reach it whole.
+inline constexpr char kJobNotAccepted[] = "Printer is not accepting jobs";
 
 class Printer {
   public:
@@ -58,7 +65,11 @@ class Printer {
     QString m_error;
 };
 
-// The printing system's default printer through QPrinter.
+// The printing system's default printer. The page is laid out as a PDF document in memory and
+// handed to the scheduler through libcups; every exchange with the scheduler waits a few seconds
+// at most, so a server that takes the connection and never answers is a printer error, not a
+// frozen window. The job asks for portrait whatever the queue's default, and the pictures go
+// into it losslessly, one image pixel per page pixel.
 class SystemPrinter : public Printer {
   public:
     SystemPrinter();
@@ -73,8 +84,17 @@ class SystemPrinter : public Printer {
     void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override;
     bool endJob() override;
 
+    // The longest the program waits for one answer of the printing system.
+    static constexpr int kAnswerTimeoutMs = 3000;
+
   private:
-    std::unique_ptr<QPrinter> m_printer;
+    bool spool(const QByteArray& document);
+
+    QString m_destination; // empty until a printer is chosen
+    QPageLayout m_layout;
+    std::unique_ptr<QByteArray> m_document;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QString m_face;
 };
@@ -87,5 +107,7 @@ void setPrinter(Printer* replacement);
 void drawTextTopLeft(QPainter& painter, const QPoint& topLeft, const QString& text);
 void drawImageUnsmoothed(QPainter& painter, const QRect& target, const QImage& image,
                          const QRect& imageRect);
+// imageRect of the image stretched to size by nearest neighbour; outside the image, white.
+QImage stretchedUnsmoothed(const QImage& image, const QRect& imageRect, const QSize& size);
 
 } // namespace krum::platform

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# faults.sh KRUM DATA_DIR CASE [FAILALLOC.so]
+#
+# One fault met by the real program on a real X server, and what the user must see:
+#
+#   CASE              fault                                      the user sees              exit
+#   middle-click      middle button on Memo1 and Edit2 (street   nothing; the program runs  0
+#                     search), nobody owning PRIMARY
+#   silent-printer    "Печать" with a print server that takes    the "КРУМЬ'96" error box   0
+#                     the connection and never answers           within seconds; it runs on
+#   stderr-closed     started with standard error closed and     the "Application Error"    1
+#                     the street file missing                    box
+#   stderr-broken     the same with standard error a pipe        the "Application Error"    1
+#                     nobody reads                               box
+#   alloc-1mb         every allocation of 1 MB or more fails     the "Application Error"    1
+#                     (FAILALLOC.so)                             box
+#   alloc-15mb        every allocation of 15 MB or more fails    the "Application Error"    1
+#                                                                box
+#   history-100mb     "Историческая справка" on a history text   the "КРУМЬ'96" error box   0
+#                     of 100 MB in one line                      within a second; it runs on
+#
+# Run under with-x11.
+set -uo pipefail
+krum=$1
+data=$2
+case=$3
+failalloc=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$here/../presentation_x11/startup_steps.sh"
+. "$here/../mainwindow_x11/krumlib.sh"
+
+[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+krum_scratch "faults-$case" "$krum" "$data"
+dir=$DIR
+
+# A box titled TITLE shows within SECS, alone of the program's windows when ALONE is set;
+# Return dismisses it.
+dismiss_box() {
+    local title=$1 secs=$2 box
+    box=$(x11_wait_window "$title" "$secs") || x11_fail "$case: no \"$title\" box within $secs s"
+    x11_screenshot "$X11_ARTIFACTS/box.png"
+    x11_key "$box" Return || x11_fail "$case: could not dismiss the box"
+    x11_wait_no_window "$title" 10 || x11_fail "$case: the box stayed after Return"
+}
+
+# The program ends with CODE once the box is gone.
+expect_exit() {
+    x11_wait_exit "$APP_PID" 10
+    local status=$?
+    [ "$status" -eq "$1" ] ||
+        x11_fail "$case: exit code $status, expected $1 (stderr: $(cat "$dir/log/stderr" 2>/dev/null))"
+}
+
+# "Выход" ends the program with 0: it was still running and taking input.
+quit_normally() {
+    kill -0 "$APP_PID" 2>/dev/null || x11_fail "$case: the program ended"
+    x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+    expect_exit 0
+}
+
+# The side panel's corner on the screen.
+panel_origin() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$KRUM_WIN")
+    echo "$((x + w - 228)) $((y + 30))"
+}
+
+case $case in
+middle-click)
+    krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
+    read -r px py < <(panel_origin)
+    x11_click $((px + 90)) $((py + 45)) 2 # Memo1
+    x11_click $((px + 112)) $((py + 224)) # "Улицы": Edit2 appears
+    sleep 0.3
+    x11_click $((px + 110)) $((py + 397)) 2 # Edit2
+    sleep 0.3
+    quit_normally
+    ;;
+silent-printer)
+    python3 "$here/silentserver.py" "$dir/cups.sock" &
+    server=$!
+    trap 'kill $server 2>/dev/null; rm -rf "$DIR"' EXIT
+    for ((i = 0; i < 100; i++)); do [ -S "$dir/cups.sock" ] && break; sleep 0.05; done
+    export CUPS_SERVER=$dir/cups.sock
+    krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
+    x11_click_in "$KRUM_WIN" 350 13 # "Печать"
+    dismiss_box "КРУМЬ'96" 10
+    quit_normally
+    ;;
+stderr-closed | stderr-broken)
+    rm "$dir/00001101.gk"
+    mkdir -p "$dir/log"
+    if [ "$case" = stderr-closed ]; then
+        "$dir/krum" >"$dir/log/stdout" 2>&- &
+        APP_PID=$!
+    else
+        exec {pipe}> >(exec true) # its reader is gone before the program writes
+        sleep 0.2
+        "$dir/krum" >"$dir/log/stdout" 2>&$pipe &
+        APP_PID=$!
+        exec {pipe}>&-
+    fi
+    dismiss_box "Application Error" 20
+    expect_exit 1
+    ;;
+alloc-1mb | alloc-15mb)
+    [ -n "$failalloc" ] || { echo "no allocation shim given" >&2; exit 2; }
+    bytes=$((1024 * 1024))
+    [ "$case" = alloc-15mb ] && bytes=$((15 * 1024 * 1024))
+    x11_start_app "$dir/log" env LD_PRELOAD="$failalloc" KRUM_FAIL_ALLOC_FROM=$bytes "$dir/krum"
+    dismiss_box "Application Error" 20
+    expect_exit 1
+    grep -q 'Out of memory\.$' "$dir/log/stderr" ||
+        x11_fail "$case: stderr does not end \"Out of memory.\": $(cat "$dir/log/stderr")"
+    ;;
+history-100mb)
+    rm "$dir/00001106.gk"
+    truncate -s 100M "$dir/00001106.gk" # NUL bytes and no line end: one line
+    krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
+    x11_click_in "$KRUM_WIN" 86 13 # "Историческая справка"
+    dismiss_box "КРУМЬ'96" 1
+    quit_normally
+    ;;
+*)
+    echo "unknown case $case" >&2
+    exit 2
+    ;;
+esac
+echo "faults_x11 $case: as expected"

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency
+.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency
 
 all: build
 
@@ -36,6 +36,18 @@ run: deps-run build
 
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The quick tests, for the edit-build-test loop: none that needs an X server, valgrind, a
+# print server or an installed tree, and no soak.
+QUICK_EXCLUDE := x11|memcheck|soak|package|install|cups
+
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '$(QUICK_EXCLUDE)'
+
+# krumcitygen, the data maintainer's generator of a new city layout: $(BUILD)/tools/krumcitygen.
+citygen: configure
+	cmake -S . -B $(BUILD) -DKRUM_CITYGEN=ON
+	cmake --build $(BUILD) -j $(JOBS) --target krumcitygen
 
 # The whole test suite built with AddressSanitizer and UBSan; any report
 # fails the test that caused it. Leaks held by system libraries are

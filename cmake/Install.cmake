@@ -35,11 +35,8 @@ file(MAKE_DIRECTORY ${krum_pkg_dir}/bin)
 file(CREATE_LINK ${krum_link_dir}/krum ${krum_pkg_dir}/bin/krum SYMBOLIC)
 install(FILES ${krum_pkg_dir}/bin/krum DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(krum_programs ${KRUM_PKGLIBDIR}/krum)
-if(TARGET krumdata)
-  install(TARGETS krumdata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND krum_programs ${CMAKE_INSTALL_BINDIR}/krumdata)
-endif()
+install(TARGETS krumdata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(krum_programs ${KRUM_PKGLIBDIR}/krum ${CMAKE_INSTALL_BINDIR}/krumdata)
 # A stripped install (the package) also drops the compiler's notes, as
 # Debian's own packaging tools do.
 foreach(program ${krum_programs})
@@ -66,10 +63,7 @@ function(krum_gzip source output)
     VERBATIM)
 endfunction()
 
-set(krum_man_pages krum.1)
-if(TARGET krumdata)
-  list(APPEND krum_man_pages krumdata.1)
-endif()
+set(krum_man_pages krum.1 krumdata.1)
 set(krum_gz_files)
 foreach(page ${krum_man_pages})
   krum_gzip(${krum_src_dir}/${page} ${krum_pkg_dir}/${page}.gz)
@@ -96,23 +90,19 @@ install(FILES ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml
 
 # The desktop icon is the city's arms of the program's emblem, which krumdata
 # draws at each size of the icon theme and as SVG.
-if(TARGET krumdata)
-  set(krum_icon_dir ${krum_pkg_dir}/icons)
-  set(krum_icons ${krum_icon_dir}/scalable/apps/krum.svg)
-  foreach(size 16 22 24 32 48 64 128 256)
-    list(APPEND krum_icons ${krum_icon_dir}/${size}x${size}/apps/krum.png)
-  endforeach()
-  add_custom_command(OUTPUT ${krum_icons}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${krum_icon_dir}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:krumdata> icons ${krum_icon_dir}
-    DEPENDS krumdata
-    COMMENT "Drawing the desktop icons"
-    VERBATIM)
-  add_custom_target(krumicons ALL DEPENDS ${krum_icons})
-  install(DIRECTORY ${krum_icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
-else()
-  message(STATUS "krum: no data tool, so no icons are installed")
-endif()
+set(krum_icon_dir ${krum_pkg_dir}/icons)
+set(krum_icons ${krum_icon_dir}/scalable/apps/krum.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND krum_icons ${krum_icon_dir}/${size}x${size}/apps/krum.png)
+endforeach()
+add_custom_command(OUTPUT ${krum_icons}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${krum_icon_dir}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:krumdata> icons ${krum_icon_dir}
+  DEPENDS krumdata
+  COMMENT "Drawing the desktop icons"
+  VERBATIM)
+add_custom_target(krumicons ALL DEPENDS ${krum_icons})
+install(DIRECTORY ${krum_icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
 
 # --- The Debian package -------------------------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -62,7 +62,7 @@ IoResult loadRecordsFrom(const std::string& path, Table& table, Store store) {
         if (auto f = file.read(buffer)) return f;
         if (next > Table::capacity)
             return Failure{kTooManyRecords,
-                           "More than " + std::to_string(Table::capacity) + " records"};
+                           "More than " + std::to_string(Table::capacity) + " records", {}};
         store(next, buffer);
         table.setCount(next);
         ++next;

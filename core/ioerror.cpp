@@ -23,7 +23,7 @@ std::string ioErrorMessage(int code) {
     }
 }
 
-Failure failureOf(int code) { return {code, ioErrorMessage(code)}; }
+Failure failureOf(int code) { return {code, ioErrorMessage(code), {}}; }
 
 Failure failureFromErrno(int err) {
     switch (err) {
@@ -45,7 +45,7 @@ Failure failureFromErrno(int err) {
         return failureOf(kInvalidDrive);
     default:
         // Not failureOf: EIO is 5, which must not read "File access denied".
-        return {err, "I/O error " + std::to_string(err)};
+        return {err, "I/O error " + std::to_string(err), {}};
     }
 }
 

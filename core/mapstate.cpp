@@ -27,7 +27,7 @@ std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir, IoResult
     try {
         db = std::make_unique<MapDatabase>();
     } catch (const std::bad_alloc&) {
-        failure = Failure{0, kOutOfMemoryMessage};
+        failure = Failure{0, kOutOfMemoryMessage, {}};
         return nullptr;
     }
     if ((failure = loadFirms(exeDir + kFirmFile, db->Firms)))

@@ -186,13 +186,13 @@ class Checker {
 
   private:
     void error(const QString& file, int rec, const QString& field, const QString& msg) {
-        findings_.push_back({Severity::Error, file, rec, field, msg});
+        findings_.push_back({Severity::Error, file, rec, field, msg, {}, {}, 0});
     }
     void warning(const QString& file, int rec, const QString& field, const QString& msg) {
-        findings_.push_back({Severity::Warning, file, rec, field, msg});
+        findings_.push_back({Severity::Warning, file, rec, field, msg, {}, {}, 0});
     }
     void note(const QString& file, const QString& msg) {
-        findings_.push_back({Severity::Note, file, 0, {}, msg});
+        findings_.push_back({Severity::Note, file, 0, {}, msg, {}, {}, 0});
     }
     // The record in the street file of a street of the sorted table.
     int fileRecordOf(int sorted) const;

@@ -353,10 +353,12 @@ void TestKrumdata::helpAndVersion_data() {
                                      << "check DIR";
     QTest::newRow("krumdata --version") << KRUMDATA_EXE << "--version"
                                         << "krumdata " KRUM_VERSION;
+#ifdef KRUMCITYGEN_EXE // built only when asked for
     QTest::newRow("krumcitygen --help") << KRUMCITYGEN_EXE << "--help"
                                         << "SEED SRCDIR";
     QTest::newRow("krumcitygen --version") << KRUMCITYGEN_EXE << "--version"
                                            << "krumcitygen " KRUM_VERSION;
+#endif
 }
 
 void TestKrumdata::helpAndVersion() {

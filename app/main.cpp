@@ -7,6 +7,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    krum::guardStandardStreams(); // before anything opens a file
     if (const auto code = krum::answerInformationOptions(argc, argv)) return *code;
     krum::startEarlyWork();
     auto opening = std::make_unique<krum::DisplayOpening>(argc, argv);

@@ -22,8 +22,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace krum {
 
@@ -76,6 +82,17 @@ bool Startup::fail(const Failure& failure) {
 }
 
 bool Startup::prepare() {
+    try {
+        return prepareAll();
+    } catch (const std::bad_alloc&) {
+        // Any allocation of start-up that fails ends it as the tables' would, with what was
+        // made so far given back first, so that the box finds memory.
+        releaseAll();
+        return fail(Failure{0, kOutOfMemoryMessage});
+    }
+}
+
+bool Startup::prepareAll() {
     state_ = SharedState{};
     state_.ExeDir = env_.exeDir.empty() ? programDir() : env_.exeDir;
     state_.MapScale = 1.0;
@@ -139,13 +156,33 @@ int Startup::exec() {
     mainWindow_->showMaximized();
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
+    releaseAll();
+    return code;
+}
+
+void Startup::releaseAll() {
     aboutBox4_.reset();
     aboutBox3_.reset();
     aboutBox2_.reset();
     aboutBox1_.reset();
     mainWindow_.reset();
     db_.reset();
-    return code;
+}
+
+void guardStandardStreams() {
+    // A closed standard stream would be the number the next open gets: the X connection, say,
+    // which a message meant for standard error would then corrupt. Each is given /dev/null.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = -1;
+        do {
+            opened = ::open("/dev/null", O_RDWR);
+        } while (opened < 0 && errno == EINTR);
+        // The lowest free number is this one; anything else is not ours to keep.
+        if (opened >= 0 && opened != fd) ::close(opened);
+    }
+    // A standard error that nobody reads must not end the program before its box is shown.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void startEarlyWork() {

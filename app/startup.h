@@ -51,6 +51,8 @@ class Startup {
     TSDIAppForm* mainWindow() { return mainWindow_.get(); }
 
   private:
+    bool prepareAll();
+    void releaseAll();
     bool fail(const Failure& failure);
     void createWindows();
     bool readStatusLines();
@@ -70,6 +72,9 @@ class Startup {
 // Work that start-up would otherwise wait for, started on worker threads at entry, before the
 // application object: fontconfig's set-up and the map picture with its scaled copies.
 void startEarlyWork();
+
+// First of all at entry: closed standard streams opened on /dev/null, SIGPIPE ignored.
+void guardStandardStreams();
 
 // The whole program: prepare, run, exit code (1 after a start-up failure).
 int runProgram();

@@ -129,6 +129,8 @@ void TSDIAppForm::adoptMapPicture() {
     if (!map_.isNull() || !pictures::backgroundPictureStarted(pictures::kMap)) return;
     map_ = pictures::takeBackgroundPicture();
     if (map_.isNull()) map_ = pictures::load(pictures::kMap); // reports it as any picture
+    // A map that could not be held is a failure of start-up, never a blank map.
+    if (map_.isNull()) throw std::bad_alloc();
     Image1->setPicture(&map_);
     Image1->setScaledCopySource([](QSize size) { return pictures::takeBackgroundCopy(size); });
 }
@@ -313,6 +315,7 @@ void TSDIAppForm::loadPictures() {
         if (!pictures::backgroundPictureHeld()) throw std::bad_alloc();
     } else {
         map_ = krum::pictures::load(pictures::kMap);
+        if (map_.isNull()) throw std::bad_alloc();
     }
     Image1->setPicture(&map_);
     mapCanvas_ = new Canvas(&map_);

@@ -106,8 +106,8 @@ stderr-closed | stderr-broken)
     ;;
 alloc-1mb | alloc-15mb)
     [ -n "$failalloc" ] || { echo "no allocation shim given" >&2; exit 2; }
-    bytes=$((1024 * 1024))
-    [ "$case" = alloc-15mb ] && bytes=$((15 * 1024 * 1024))
+    bytes=1000000 # above the tables, below the map picture's 15.6 MB and its copies
+    [ "$case" = alloc-15mb ] && bytes=15000000 # only the map picture itself
     x11_start_app "$dir/log" env LD_PRELOAD="$failalloc" KRUM_FAIL_ALLOC_FROM=$bytes "$dir/krum"
     dismiss_box "Application Error" 20
     expect_exit 1

@@ -60,8 +60,14 @@ template <class Held> QImage decode(const char* resourcePath, Held held) {
         const QString path = QString::fromLatin1(resourcePath);
         const QResource resource(path);
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-            QImage image = decodeIndexed8(resource.data(), resource.size(), held);
-            if (!image.isNull()) return image;
+            bool unheld = false;
+            QImage image = decodeIndexed8(resource.data(), resource.size(), [&](bool yes) {
+                unheld = !yes;
+                held(yes);
+            });
+            // Without the memory for its pixels Qt's reader fails too, and it would load its
+            // plugins on this thread while the application object is still being made.
+            if (!image.isNull() || unheld) return image;
         }
         QImageReader reader(path, "bmp");
         reader.setAutoDetectImageFormat(false); // no probing of other formats

@@ -88,7 +88,7 @@ bool Startup::prepare() {
         // Any allocation of start-up that fails ends it as the tables' would, with what was
         // made so far given back first, so that the box finds memory.
         releaseAll();
-        return fail(Failure{0, kOutOfMemoryMessage});
+        return fail(Failure{0, kOutOfMemoryMessage, {}});
     }
 }
 

@@ -6,6 +6,8 @@ function(krum_add_test area)
   set(target test_${area})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::Test ${T_LIBS})
+  # Helpers shared by the tests: data-file bytes, the fake system services.
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${target} PRIVATE
     KRUM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KRUM_BUILD_DIR="${PROJECT_BINARY_DIR}")

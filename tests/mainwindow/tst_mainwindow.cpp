@@ -1,6 +1,7 @@
 // The main window: its controls, the regions, zoom and scrolling through the real scroll box,
 // the blinking highlights and the clock.
 
+#include "fakeservices.h"
 #include "formfixture.h"
 
 #include "listbox.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
 #include <random>
 
 using fixture::Form;
@@ -648,33 +650,19 @@ void TestMainWindow::anySequenceEndsPristine() {
     }
 }
 
-namespace {
-class FixedClock : public krum::platform::SystemServices {
-  public:
-    QDateTime now() const override { return QDateTime(QDate(1997, 2, 1), QTime(9, 5, 7)); }
-};
-} // namespace
-
 void TestMainWindow::clock() {
-    FixedClock clock;
-    krum::platform::setServices(&clock);
+    testsupport::FakeServices clock;
+    clock.at = QDateTime(QDate(1997, 2, 1), QTime(9, 5, 7));
+    std::optional<testsupport::ServicesGuard> inPlace(std::in_place, clock);
     Form f;
     TSDIAppForm& form = *f.form;
     form.Timer3Timer(nullptr);
-    krum::platform::setServices(nullptr);
+    inPlace.reset();
     // The time of day in the user's long format; the label grows with its text.
     QCOMPARE(form.Label3->text(), clock.longTimeText(QTime(9, 5, 7)));
     QVERIFY(form.Label3->text().contains(QLatin1String("05")));
     QVERIFY(form.Label3->width() >= 24);
 }
-
-namespace {
-class ClockText : public krum::platform::SystemServices {
-  public:
-    QString text;
-    QString longTimeText(const QTime&) const override { return text; }
-};
-} // namespace
 
 void TestMainWindow::clockFitsItsText_data() {
     QTest::addColumn<QString>("text");
@@ -690,13 +678,13 @@ void TestMainWindow::clockFitsItsText_data() {
 void TestMainWindow::clockFitsItsText() {
     QFETCH(QString, text);
     QFETCH(bool, grewLeft);
-    ClockText clock;
-    clock.text = text;
-    krum::platform::setServices(&clock);
+    testsupport::FakeServices clock;
+    clock.timeText = text;
+    std::optional<testsupport::ServicesGuard> inPlace(std::in_place, clock);
     Form f;
     TSDIAppForm& form = *f.form;
     form.Timer3Timer(nullptr);
-    krum::platform::setServices(nullptr);
+    inPlace.reset();
     auto* label = child<QLabel>(form, "Label3");
     QCOMPARE(label->text(), text);
     const QRect box = label->geometry();
@@ -708,10 +696,11 @@ void TestMainWindow::clockFitsItsText() {
     QCOMPARE(box.left() < 189, grewLeft);
     QVERIFY(box.left() >= child(form, "Memo1")->geometry().right()); // clear of the memo
     // A short text again: the box is back at its place.
-    clock.text = QStringLiteral("1:00:00");
-    krum::platform::setServices(&clock);
-    form.Timer3Timer(nullptr);
-    krum::platform::setServices(nullptr);
+    clock.timeText = QStringLiteral("1:00:00");
+    {
+        const testsupport::ServicesGuard inPlace(clock);
+        form.Timer3Timer(nullptr);
+    }
     QCOMPARE(label->x(), 189);
     QCOMPARE(label->font().letterSpacing(), 0);
 }

@@ -7,6 +7,7 @@
 // through the exit button. The failure report takes its real way: one line on standard error
 // and the error box, whose hook prints "box <caption> <text>".
 
+#include "fakeservices.h"
 #include "recordbytes.h"
 
 #include "Ab_552.h"
@@ -42,18 +43,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The child: start-up, the facts, a tour of the windows over the loaded data.
 // ---------------------------------------------------------------------------------------------
-
-// A fixed day in March (the notice is shown too) and draws held at DRAW.
-class ChildServices : public platform::SystemServices {
-  public:
-    explicit ChildServices(int draw) : m_draw(draw) {}
-    QDateTime now() const override { return {QDate(2024, 3, 1), QTime(12, 0)}; }
-    void seedFromClock() override {}
-    int randomInRange(int lo, int hi) override { return std::clamp(m_draw, lo, hi); }
-
-  private:
-    int m_draw;
-};
 
 void fact(const QString& text) {
     std::printf("fact %s\n", text.toUtf8().constData());
@@ -235,8 +224,11 @@ int runChild(const char* dir, int draw) {
     static char name[] = "test_malformed";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    ChildServices services(draw);
-    platform::setServices(&services);
+    // A fixed day in March (the notice is shown too) and draws held at DRAW.
+    testsupport::FakeServices services;
+    services.at = QDateTime(QDate(2024, 3, 1), QTime(12, 0));
+    services.heldDraw = draw;
+    const testsupport::ServicesGuard inPlace(services);
     platform::setErrorBoxHook([](const QString& caption, const QString& text) {
         std::printf("box\t%s\t%s\n", caption.toUtf8().constData(), text.toUtf8().constData());
         std::fflush(stdout);

@@ -1,4 +1,6 @@
 #include "services.h"
+
+#include "fakeservices.h"
 #include "testclasses.h"
 
 #include <QRegularExpression>
@@ -6,17 +8,6 @@
 
 using namespace krum::platform;
 
-namespace {
-// The system's services at a fixed moment.
-class FixedClock : public SystemServices {
-  public:
-    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
-    QDateTime now() const override { return m_at; }
-
-  private:
-    QDateTime m_at;
-};
-} // namespace
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -58,9 +49,11 @@ void TestServices::longTimeHasHoursMinutesSeconds() {
 
 void TestServices::seedComesFromTheTimeOfDay() {
     const QDateTime at(QDate(1997, 2, 1), QTime(10, 11, 12, 130));
-    FixedClock first(at), second(at), later(at.addMSecs(1));
+    testsupport::FakeServices first, second, later;
+    first.at = second.at = at;
+    later.at = at.addMSecs(1);
     QList<int> a, b, c;
-    for (FixedClock* clock : {&first, &second, &later})
+    for (testsupport::FakeServices* clock : {&first, &second, &later})
         clock->seedFromClock();
     for (int i = 0; i < 8; ++i) {
         a << first.randomInRange(1, 1000000);
@@ -86,10 +79,12 @@ void TestServices::drawsAreUniformOverTheRange() {
 }
 
 void TestServices::testsReplaceTheServices() {
-    FixedClock fixed(QDateTime(QDate(1996, 12, 31), QTime(23, 59, 59)));
-    setServices(&fixed);
-    QCOMPARE(services().now().date(), QDate(1996, 12, 31));
-    setServices(nullptr);
+    testsupport::FakeServices fixed;
+    fixed.at = QDateTime(QDate(1996, 12, 31), QTime(23, 59, 59));
+    {
+        const testsupport::ServicesGuard inPlace(fixed);
+        QCOMPARE(services().now().date(), QDate(1996, 12, 31));
+    }
     QVERIFY(services().now().date().year() >= 2024);
 }
 

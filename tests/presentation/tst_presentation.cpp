@@ -1,6 +1,7 @@
 // Start-up's presentation in-process: the status lines, the splash, the first view at 1 km and
 // the notice on its dates, with the clock and the random draws fixed.
 
+#include "fakeservices.h"
 #include "recordbytes.h"
 
 #include "Ab_551.h"
@@ -15,26 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace krum;
 
 namespace {
-
-// The clock stands still; each draw gives the next scripted number and notes its range.
-class FixedServices : public platform::Services {
-  public:
-    QDateTime at;
-    QList<int> draws;
-    QStringList calls; // "seed", "1..40", ...
-
-    QDateTime now() const override { return at; }
-    QString longTimeText(const QTime& t) const override { return t.toString("hh:mm:ss"); }
-    QString shortDateText(const QDate& d) const override { return d.toString("dd.MM.yyyy"); }
-    void seedFromClock() override { calls << "seed"; }
-    int randomInRange(int lo, int hi) override {
-        calls << QStringLiteral("%1..%2").arg(lo).arg(hi);
-        return draws.isEmpty() ? lo : draws.takeFirst();
-    }
-};
 
 QByteArray linesOf(const QStringList& lines) {
     QByteArray bytes;
@@ -76,7 +62,9 @@ class TestPresentation : public QObject {
 
   private:
     QTemporaryDir m_dir;
-    FixedServices m_services;
+    // The clock stands still; each draw gives the next scripted number and notes its range.
+    testsupport::FakeServices m_services;
+    std::optional<testsupport::ServicesGuard> m_servicesInPlace;
 };
 
 void TestPresentation::init() {
@@ -84,13 +72,15 @@ void TestPresentation::init() {
     for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
         QFile::remove(QDir(m_dir.path()).filePath(name));
     QVERIFY(testdata::copyTestSet(QDir(m_dir.path())));
-    m_services = FixedServices();
+    m_services = testsupport::FakeServices();
     m_services.at = QDateTime(QDate(2000, 1, 15), QTime(12, 0, 0));
-    platform::setServices(&m_services);
+    m_services.plainFormats = true;
+    m_services.scriptedDraws = true;
+    m_servicesInPlace.emplace(m_services);
 }
 
 void TestPresentation::cleanup() {
-    platform::setServices(nullptr);
+    m_servicesInPlace.reset();
 }
 
 void TestPresentation::notice_data() {

@@ -1,6 +1,7 @@
 // "Печать" in-process: the steps of a print in their order, against a printer that notes
 // them, and the real printer with no printing system to reach.
 
+#include "fakeservices.h"
 #include "formfixture.h"
 
 #include "errorbox.h"
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using fixture::Form;
 using namespace krum;
@@ -73,17 +75,6 @@ class NotingPrinter : public platform::Printer {
     bool printing = false;
 };
 
-class FixedClock : public platform::SystemServices {
-  public:
-    int reads = 0;
-    QDateTime now() const override {
-        ++const_cast<FixedClock*>(this)->reads;
-        return QDateTime(QDate(1997, 1, 15), QTime(9, 5, 7));
-    }
-    QString longTimeText(const QTime& t) const override { return t.toString("hh:mm:ss"); }
-    QString shortDateText(const QDate& d) const override { return d.toString("dd.MM.yyyy"); }
-};
-
 struct Box {
     QString caption, text;
 };
@@ -107,16 +98,19 @@ class TestPrinting : public QObject {
     void prepare(Form& f);
 
     NotingPrinter m_printer;
-    FixedClock m_clock;
+    testsupport::FakeServices m_clock;
+    std::optional<testsupport::ServicesGuard> m_clockInPlace;
     QList<Box> m_boxes;
 };
 
 void TestPrinting::init() {
     m_printer = NotingPrinter();
-    m_clock.reads = 0;
+    m_clock.at = QDateTime(QDate(1997, 1, 15), QTime(9, 5, 7));
+    m_clock.plainFormats = true;
+    m_clock.clockReads = 0;
     m_boxes.clear();
     platform::setPrinter(&m_printer);
-    platform::setServices(&m_clock);
+    m_clockInPlace.emplace(m_clock);
     platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
         m_boxes.append({caption, text});
     });
@@ -124,7 +118,7 @@ void TestPrinting::init() {
 
 void TestPrinting::cleanup() {
     platform::setPrinter(nullptr);
-    platform::setServices(nullptr);
+    m_clockInPlace.reset();
     platform::setErrorBoxHook({});
 }
 
@@ -174,7 +168,7 @@ void TestPrinting::stepsInOrder() {
         "end",
     };
     QCOMPARE(m_printer.steps, expected);
-    QCOMPARE(m_clock.reads, 2); // the date, then the time
+    QCOMPARE(m_clock.clockReads, 2); // the date, then the time
     QVERIFY(m_boxes.isEmpty());
 
     // The switch to 125 m came first; the memo was cleared before the printer was chosen and

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency
+.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency screenshots
 
 all: build
 
@@ -116,3 +116,11 @@ soak: deps build
 # Only the valgrind memcheck tests (they also run in `make test`).
 memcheck: deps build
 	ctest --test-dir $(BUILD) -L memcheck --output-on-failure -j $(JOBS)
+
+# The pictures of the user's guide, docs/screenshots/*.png: the real program driven on a
+# private X server and print queue, at 1024 x 768, as the x11 tests drive it.
+SCREENSHOTS ?= docs/screenshots
+
+screenshots: deps build
+	KRUM_X11_SCREEN=1024x768x24 KRUM_HARNESS_DIR=$(CURDIR)/tests/harness \
+	  tests/harness/with-x11 tests/harness/with-cupsd tools/screenshots.sh $(BUILD) $(SCREENSHOTS)

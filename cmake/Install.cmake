@@ -15,8 +15,14 @@ set(KRUM_PKGLIBDIR lib/krum)
 set(KRUM_APP_ID ru.krum.map)
 set(KRUM_RELEASE_DATE 2026-12-22)
 set(KRUM_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 12:00:00 +0000")
-set(KRUM_MAINTAINER "Krum map developers <krum-map@example.org>"
-    CACHE STRING "Maintainer named in the Debian package")
+set(KRUM_PACKAGE_MAINTAINER "Крумь map developers <krum-map@example.org>"
+    CACHE STRING "Maintainer named in the Debian package: the project, no person")
+set(KRUM_MAINTAINER ${KRUM_PACKAGE_MAINTAINER})
+# AppStream takes screenshots by web address only; the pictures themselves are
+# installed in share/krum/screenshots, and a distribution publishes them there.
+set(KRUM_SCREENSHOT_BASE_URL "https://krum-map.example.org/screenshots"
+    CACHE STRING "Web address under which the AppStream screenshots are published")
+set(KRUM_APPSTREAM_SCREENSHOTS window.png street-press.png firm.png)
 
 set(krum_pkg_dir ${PROJECT_BINARY_DIR}/packaging)
 set(krum_src_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -87,6 +93,9 @@ configure_file(${krum_src_dir}/krum.metainfo.xml.in
                ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+list(TRANSFORM KRUM_APPSTREAM_SCREENSHOTS PREPEND ${PROJECT_SOURCE_DIR}/docs/screenshots/
+     OUTPUT_VARIABLE krum_appstream_pictures)
+install(FILES ${krum_appstream_pictures} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/krum/screenshots)
 
 # The desktop icon is the city's arms of the program's emblem, which krumdata
 # draws at each size of the icon theme and as SVG.

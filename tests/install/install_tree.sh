@@ -32,6 +32,8 @@ expected=(
     share/metainfo/ru.krum.map.metainfo.xml
     share/man/man1/krum.1.gz
     share/doc/krum/README.md share/doc/krum/copyright share/doc/krum/changelog.gz
+    share/krum/screenshots/window.png share/krum/screenshots/street-press.png
+    share/krum/screenshots/firm.png
 )
 for f in "${data[@]}"; do expected+=("lib/krum/$f"); done
 if [ "$has_tool" = 1 ]; then

@@ -12,8 +12,8 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 krum_scratch infowindows "$krum" "$data"
@@ -31,7 +31,7 @@ picture() {
 }
 same() { [ "$(md5sum <"$1")" = "$(md5sum <"$2")" ]; }
 
-x11_click_in "$KRUM_WIN" 228 13 # "О программе"
+krum_press "$KRUM_WIN" Button2 # "О программе"
 win=$(x11_wait_window "$about" 10) || x11_fail "no about window"
 picture "$win" "$X11_ARTIFACTS/about.png"
 x11_click_in "$win" 7 285 # a single click on the spot does nothing
@@ -45,7 +45,7 @@ same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/credits.png" &&
 x11_key "$win" Return || x11_fail "could not press Return in the about window"
 x11_wait_no_window "$about" 10 || x11_fail "Enter did not close the about window"
 
-x11_click_in "$KRUM_WIN" 229 14 # "О программе" again: the credits are still in view
+krum_press "$KRUM_WIN" Button2 # "О программе" again: the credits are still in view
 win=$(x11_wait_window "$about" 10) || x11_fail "no about window the second time"
 picture "$win" "$X11_ARTIFACTS/credits-again.png"
 same "$X11_ARTIFACTS/credits.png" "$X11_ARTIFACTS/credits-again.png" ||
@@ -57,7 +57,7 @@ same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/about-again.png" ||
 x11_key "$win" Return
 x11_wait_no_window "$about" 10 || x11_fail "Enter did not close the about window"
 
-x11_click_in "$KRUM_WIN" 86 13 # "Историческая справка"
+krum_press "$KRUM_WIN" Button1 # "Историческая справка"
 text=$(x11_wait_window "СПРАВКА" 10) || x11_fail "no reference text window"
 read -r _ _ w h < <(x11_geometry "$text")
 [ "$w $h" = "473 260" ] || x11_fail "reference text client area $w x $h, expected 473 x 260"
@@ -66,18 +66,18 @@ x11_key "$text" Return || x11_fail "could not press Return in the reference text
 x11_wait_no_window "СПРАВКА" 10 || x11_fail "Enter did not close the reference text window"
 
 rm "$dir/00001107.gk"
-x11_click_in "$KRUM_WIN" 472 13 # "Телефоны"
+krum_press "$KRUM_WIN" Button5 # "Телефоны"
 box=$(x11_wait_window "КРУМЬ'96" 10) || x11_fail "no error box for the missing telephone list"
 x11_wait_no_window "СПРАВКА" 0.3 || x11_fail "the reference text window opened after all"
 x11_key "$box" Return
 x11_wait_no_window "КРУМЬ'96" 10 || x11_fail "the box stayed"
 
-x11_click_in "$KRUM_WIN" 87 14 # "Историческая справка" still works
+krum_press "$KRUM_WIN" Button1 # "Историческая справка" still works
 text=$(x11_wait_window "СПРАВКА" 10) || x11_fail "no reference text window after the failure"
 x11_key "$text" Return
 x11_wait_no_window "СПРАВКА" 10 || x11_fail "Enter did not close the reference text window"
 
-x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+krum_press "$KRUM_WIN" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

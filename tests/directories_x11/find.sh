@@ -11,6 +11,7 @@ set -uo pipefail
 krum=$1
 dircheck=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/directories_x11/artifacts
@@ -42,8 +43,12 @@ read -r cx cy cw ch < <(x11_geometry "$win")
 # 20-pixel status lines; controls of the side panel by their places in it.
 vx=$cx vy=$((cy + 30)) vw=$((cw - 228)) vh=$((ch - 70))
 panel=$((cw - 228))
-press() { # WHAT X Y within the side panel
-    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+press() { # a control's NAME, or WHAT X Y within the side panel
+    if [ $# -eq 1 ]; then
+        krum_press "$win" "$1" || x11_fail "could not press $1"
+    else
+        x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+    fi
     sleep 0.3
 }
 
@@ -69,23 +74,21 @@ blinks() { # NAME CHECK-ARGS...
     x11_fail "$name: the highlight does not blink ($(grep -h '^shown' "$X11_ARTIFACTS/$name"-*.txt | tr '\n' ';'))"
 }
 
-# The street directory: GroupFind at (9, 196), ButStreet at (6, 18) in it, 194 x 20; Edit1 at
-# (16, 385), 192 x 24.
-press "Улицы" $((9 + 6 + 97)) $((196 + 18 + 10))
-press "the search box" $((16 + 96)) $((385 + 12))
+# The street directory: "Улицы", then the search box.
+press ButStreet
+press Edit1
 x11_type "$win" "$typed" || x11_fail "could not type"
 sleep 0.3
 blinks street street "$typed"
 
-# The commercial directory: GroupOrg at (9, 147), ButKom at (112, 17) in it, 89 x 24. ListBox3
-# at (6, 247) with items 15 high, ListBox1 at (5, 247) with items 12 high.
-press "Коммерчес." $((9 + 112 + 44)) $((147 + 17 + 12))
+# The commercial directory: "Коммерчес.", then a category of ListBox3 at (6, 247) with items
+# 15 high, then a name of ListBox1 at (5, 247) with items 12 high.
+press ButKom
 press "Реклама" 100 $((247 + 2 + category * 15 + 7))
 press "the first name" 100 $((247 + 2 + 12 + 6))
 blinks firm firm "$category"
 
-# "Выход": Button4 at (534, 2) in the top bar, 120 x 23.
-x11_click_in "$win" $((534 + 60)) $((2 + 11)) || x11_fail "could not press Выход"
+krum_press "$win" Button4 || x11_fail "could not press Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ "$status" -eq 0 ] || x11_fail "the program ended with $status"

@@ -27,8 +27,8 @@ case=$3
 failalloc=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 krum_scratch "faults-$case" "$krum" "$data"
@@ -55,7 +55,7 @@ expect_exit() {
 # "Выход" ends the program with 0: it was still running and taking input.
 quit_normally() {
     kill -0 "$APP_PID" 2>/dev/null || x11_fail "$case: the program ended"
-    x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+    krum_press "$KRUM_WIN" Button4 # "Выход"
     expect_exit 0
 }
 
@@ -84,7 +84,7 @@ silent-printer)
     for ((i = 0; i < 100; i++)); do [ -S "$dir/cups.sock" ] && break; sleep 0.05; done
     export CUPS_SERVER=$dir/cups.sock
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
-    x11_click_in "$KRUM_WIN" 350 13 # "Печать"
+    krum_press "$KRUM_WIN" Button3 # "Печать"
     dismiss_box "КРУМЬ'96" 10
     quit_normally
     ;;
@@ -118,7 +118,7 @@ history-100mb)
     rm "$dir/00001106.gk"
     truncate -s 100M "$dir/00001106.gk" # NUL bytes and no line end: one line
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
-    x11_click_in "$KRUM_WIN" 86 13 # "Историческая справка"
+    krum_press "$KRUM_WIN" Button1 # "Историческая справка"
     dismiss_box "КРУМЬ'96" 1
     quit_normally
     ;;

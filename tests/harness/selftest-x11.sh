@@ -18,13 +18,15 @@ all_gone() {
     return 0
 }
 
-# 1. A display of its own, managed, and CMD's status comes back.
+# A display of its own, managed, off any session bus, and CMD's status comes back; a bus
+# address outside must not leak in.
 outer_display=${DISPLAY:-}
-"$here/with-x11" bash -c "$record_servers"'
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$here/with-x11" bash -c "$record_servers"'
     xdpyinfo >/dev/null || exit 10
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || exit 11
     [ "$QT_QPA_PLATFORM" = xcb ] || exit 12
     [ "$(stat -c %a "$XDG_RUNTIME_DIR")" = 700 ] || exit 13
+    [ "$DBUS_SESSION_BUS_ADDRESS" = disabled: ] || exit 14
     exit 7' bash "$scratch"
 status=$?
 [ $status -eq 7 ] || fail "status $status, expected 7"
@@ -32,7 +34,7 @@ status=$?
 [ "$(cat "$scratch/display")" != "$outer_display" ] || fail "used the outer display"
 all_gone || fail "servers still running after the end"
 
-# 2. SIGTERM to the harness stops CMD and both servers.
+# SIGTERM to the harness stops CMD and both servers.
 "$here/with-x11" bash -c "$record_servers"'; echo $$ >"$1/cmd"; touch "$1/started"; exec sleep 60' bash "$scratch" &
 harness=$!
 for ((i = 0; i < 200; i++)); do
@@ -47,7 +49,7 @@ status=$?
 all_gone || fail "servers still running after SIGTERM"
 kill -0 "$(cat "$scratch/cmd")" 2>/dev/null && fail "CMD still running after SIGTERM"
 
-# 3. Two harnesses at once get different displays.
+# Two harnesses at once get different displays.
 "$here/with-x11" bash -c 'echo "$DISPLAY" >"$1/a"; sleep 1' bash "$scratch" &
 a=$!
 "$here/with-x11" bash -c 'echo "$DISPLAY" >"$1/b"; sleep 1' bash "$scratch" &

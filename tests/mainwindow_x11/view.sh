@@ -10,7 +10,7 @@ set -uo pipefail
 krum=$1
 viewcheck=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$(dirname "$0")/krumlib.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 krum_run mainwindow_x11 "$krum"
 win=$KRUM_WIN
@@ -20,16 +20,14 @@ read -r sx sy w h < <(krum_viewport "$win")
 w2=$((w / 2))
 h2=$((h / 2))
 
-# Buttons by their place in the side panel: GroupBox1 at (9, 69), the buttons inside it.
-panel=$((cw - 228))
-press() { # NAME X Y within the side panel
-    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+press() { # NAME
+    krum_press "$win" "$1" || x11_fail "could not press $1"
     sleep 0.3
 }
 
 # From 1 km at (0, 0): 500 m keeps the centre (4 * W2, 4 * H2), then 125 m the same centre.
-press "500м" $((9 + 160 + 16)) $((69 + 34 + 8))
-press "125м" $((9 + 160 + 16)) $((69 + 58 + 8))
+press But_500
+press But1_15
 horz=$((2 * (w2 + w2) - w2))
 vert=$((2 * (h2 + h2) - h2))
 x11_screenshot "$X11_ARTIFACTS/at125.png"
@@ -37,7 +35,7 @@ x11_screenshot "$X11_ARTIFACTS/at125.png"
     >"$X11_ARTIFACTS/at125.txt" ||
     x11_fail "the view at 125 m is not the map at ($horz, $vert): $(cat "$X11_ARTIFACTS/at125.txt")"
 
-press "right arrow" $((9 + 54 + 11)) $((69 + 32 + 13))
+press BitBtnRi
 x11_screenshot "$X11_ARTIFACTS/arrow.png"
 "$viewcheck" view "$X11_ARTIFACTS/arrow.png" "$sx" "$sy" "$w" "$h" $((horz + 8)) "$vert" \
     >"$X11_ARTIFACTS/arrow.txt" ||
@@ -46,7 +44,7 @@ x11_screenshot "$X11_ARTIFACTS/arrow.png"
 # Both positions follow from half the viewport's outer size, so the two matches also show
 # that the side panel is 228 wide and the bars 30 and 2 x 20 high.
 
-x11_click_in "$win" $((534 + 60)) $((2 + 11)) || x11_fail "could not press Выход"
+krum_press "$win" Button4 || x11_fail "could not press Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

@@ -11,8 +11,8 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
@@ -52,10 +52,10 @@ for button in "86 Историческая справка" "472 Телефоны
     x11_wait_no_window "СПРАВКА" 10 || x11_fail "the reference text window stayed"
 done
 
-x11_click_in "$KRUM_WIN" 350 13 # "Печать"
+krum_press "$KRUM_WIN" Button3 # "Печать"
 x11_wait_print_output 30 || x11_fail "no job reached the private queue"
 
-x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+krum_press "$KRUM_WIN" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 30
 status=$?
 [ $status -eq 0 ] || { cat "$work/log/stderr" >&2; x11_fail "exit code $status after Выход, expected 0"; }

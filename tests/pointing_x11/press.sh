@@ -18,7 +18,7 @@ read -r cx cy cw ch < <(x11_geometry "$win")
 read -r sx sy w h < <(krum_viewport "$win")
 
 # "125м" from 1 km at (0, 0): the centre (4 * W2, 4 * H2) comes to the middle of the view.
-x11_click_in "$win" $((cw - 228 + 9 + 160 + 16)) $((30 + 69 + 58 + 8)) || x11_fail "no press on 125м"
+krum_press "$win" But1_15 || x11_fail "no press on 125м"
 sleep 0.3
 horz=$((3 * (w / 2)))
 vert=$((3 * (h / 2)))

@@ -8,7 +8,7 @@ set -uo pipefail
 krum=$1
 data=$2
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$(dirname "$0")/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 krum_scratch missing-status "$krum" "$data"

@@ -11,7 +11,8 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 krum_scratch presentation "$krum" "$data"
@@ -59,7 +60,7 @@ x11_wait_no_window "Внимание" 0.2 || x11_fail "a notice came after the m
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT ||
     x11_fail "the main window is not maximised: $(xprop -id "$main" _NET_WM_STATE)"
 
-x11_click_in "$main" 594 13 # "Выход"
+krum_press "$main" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

@@ -10,8 +10,8 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${CUPS_SERVER:-}" ] || { echo "run under with-cupsd --no-default" >&2; exit 2; }
@@ -32,7 +32,7 @@ for press in 1 2; do
     kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended after the box"
 done
 
-x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+krum_press "$KRUM_WIN" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || x11_fail "exit code $status after Выход, expected 0"

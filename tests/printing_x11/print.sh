@@ -12,8 +12,8 @@ krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
@@ -29,7 +29,7 @@ read -r vx vy W H < <(krum_viewport "$main")
 print() {
     local name=$1 before after i
     before=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
-    x11_click_in "$main" 350 13 # "Печать"
+    krum_press "$main" Button3 # "Печать"
     for ((i = 0; i < 200; i++)); do
         after=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
         [ -n "$after" ] && [ "$after" != "$before" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
@@ -57,7 +57,7 @@ for ((i = 0; i < 4; i++)); do
 done
 print top-left
 kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended"
-x11_click_in "$main" 594 13 # "Выход"
+krum_press "$main" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 10
 status=$?
 [ $status -eq 0 ] || { cat "$dir/log/stderr" >&2; x11_fail "exit code $status after Выход, expected 0"; }

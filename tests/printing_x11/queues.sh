@@ -17,8 +17,8 @@ data=$2
 emblem=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$here/../presentation_x11/startup_steps.sh"
-. "$here/../mainwindow_x11/krumlib.sh"
+. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_CUPS_DIR:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
@@ -44,7 +44,7 @@ queue() {
 press_print() {
     krum_start "$dir/log-$1" "$dir/krum" || x11_fail "$1: the main window was not shown maximised"
     read -r vx vy W H < <(krum_viewport "$KRUM_WIN")
-    x11_click_in "$KRUM_WIN" 350 13 # "Печать"
+    krum_press "$KRUM_WIN" Button3 # "Печать"
 }
 
 # wait_job NAME: the queue's file holds a finished job.
@@ -59,7 +59,7 @@ wait_job() {
 
 quit() {
     kill -0 "$APP_PID" 2>/dev/null || x11_fail "$1: the program ended"
-    x11_click_in "$KRUM_WIN" 594 13 # "Выход"
+    krum_press "$KRUM_WIN" Button4 # "Выход"
     x11_wait_exit "$APP_PID" 10
     local status=$?
     [ $status -eq 0 ] || x11_fail "$1: exit code $status after Выход, expected 0"

@@ -1,5 +1,5 @@
 # startup_steps.sh: the real program in a directory of its own, for black-box tests. Source it
-# after x11lib.sh (and ../mainwindow_x11/krumlib.sh for krum_start).
+# after x11lib.sh (and krumlib.sh for krum_start).
 #
 #   krum_scratch NAME KRUM DATA_DIR
 #                            a fresh directory DIR holding the program and the test data,

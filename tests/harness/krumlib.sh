@@ -1,0 +1,100 @@
+# krumlib.sh: the real program started as a user sees it. Source after x11lib.sh.
+#
+#   krum_run AREA KRUM       on the private display, in the build directory, with the
+#                            artifacts under tests/AREA/artifacts (X11_ARTIFACTS, emptied
+#                            first): start it, as krum_start does
+#   krum_start LOGDIR KRUM   start it (APP_PID), close the splash window and the notice with
+#                            Return; KRUM_WIN is the main window once it is shown maximised
+#   krum_viewport WIN        echo "SX SY W H": the map viewport's outer box on the screen
+#                            (the client area less the top bar, the side panel and the
+#                            two status lines)
+#   krum_control_at NAME CW  echo "X Y": the middle of the main window's control NAME (its
+#                            objectName) in a client area CW wide
+#   krum_press WIN NAME      a left click on that control of the main window WIN
+
+KRUM_MAIN_CAPTION="Электронная карта города Крумь"
+KRUM_SPLASH_CAPTION="Электронная карта города Крумь "
+KRUM_NOTICE_CAPTION="Внимание"
+
+krum_run() {
+    [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+    X11_ARTIFACTS=$KRUM_BUILD_DIR/tests/$1/artifacts
+    rm -rf "$X11_ARTIFACTS"
+    mkdir -p "$X11_ARTIFACTS"
+    cd "$KRUM_BUILD_DIR" || exit 2
+    krum_start "$X11_ARTIFACTS/log" "$2" || x11_fail "the main window was not shown maximised"
+}
+
+krum_start() {
+    local logdir=$1 krum=$2 win i
+    x11_start_app "$logdir" "$krum"
+    win=$(x11_wait_window "$KRUM_SPLASH_CAPTION" 20) || return 1
+    x11_key "$win" Return || return 1
+    # The notice follows from February to December; never in January.
+    if win=$(x11_wait_window "$KRUM_NOTICE_CAPTION" 2); then
+        x11_key "$win" Return || return 1
+    fi
+    win=$(x11_wait_window "$KRUM_MAIN_CAPTION" 20) || return 1
+    for ((i = 0; i < 100; i++)); do
+        if xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ; then
+            KRUM_WIN=$win
+            return 0
+        fi
+        sleep "$X11_POLL"
+    done
+    return 1
+}
+
+# The one table of where the controls are, as the window lays them out: the top bar's buttons
+# from the client's top left corner, the side panel's controls from the panel's, which is
+# 228 wide at the client's right edge under the 30-pixel top bar. Each middle is the control's
+# place in its group plus the group's place plus half its size.
+krum_control_at() {
+    local name=$1 cw=$2 panel=$(($2 - 228)) xy
+    case $name in
+    Button1) echo "86 13" ;;  # "Историческая справка", (6, 2) 160 x 23
+    Button2) echo "228 13" ;; # "О программе", (168, 2) 120 x 23
+    Button3) echo "350 13" ;; # "Печать", (290, 2)
+    Button5) echo "472 13" ;; # "Телефоны", (412, 2)
+    Button4) echo "594 13" ;; # "Выход", (534, 2)
+    *)
+        case $name in
+        # GroupBox1 at (9, 69)
+        BitBtnL) xy="$((9 + 6 + 11)) $((69 + 32 + 13))" ;;
+        BitBtnUp) xy="$((9 + 30 + 11)) $((69 + 16 + 13))" ;;
+        BitBtnRi) xy="$((9 + 54 + 11)) $((69 + 32 + 13))" ;;
+        BitBtnDown) xy="$((9 + 30 + 11)) $((69 + 46 + 13))" ;;
+        But_1000) xy="$((9 + 98 + 17)) $((69 + 34 + 8))" ;;
+        But_500) xy="$((9 + 160 + 16)) $((69 + 34 + 8))" ;;
+        But1_1) xy="$((9 + 98 + 17)) $((69 + 58 + 8))" ;;
+        But1_15) xy="$((9 + 160 + 16)) $((69 + 58 + 8))" ;;
+        # GroupOrg at (9, 147), GroupFind at (9, 196)
+        ButAdm) xy="$((9 + 6 + 44)) $((147 + 17 + 12))" ;;
+        ButKom) xy="$((9 + 112 + 44)) $((147 + 17 + 12))" ;;
+        ButStreet) xy="$((9 + 6 + 97)) $((196 + 18 + 10))" ;;
+        Memo1) xy="$((5 + 87)) $((18 + 28))" ;;
+        Edit1) xy="$((16 + 96)) $((385 + 12))" ;;
+        Edit2) xy="$((5 + 108)) $((385 + 12))" ;;
+        *)
+            echo "krum_control_at: no control $name" >&2
+            return 2
+            ;;
+        esac
+        set -- $xy
+        echo "$((panel + $1)) $((30 + $2))"
+        ;;
+    esac
+}
+
+krum_press() {
+    local x y cw
+    read -r _ _ cw _ < <(x11_geometry "$1")
+    read -r x y < <(krum_control_at "$2" "$cw") || return 2
+    x11_click_in "$1" "$x" "$y"
+}
+
+krum_viewport() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$1")
+    echo "$x $((y + 30)) $((w - 228)) $((h - 70))"
+}

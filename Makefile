@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency screenshots
+.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency screenshots city-crops
 
 all: build
 
@@ -124,3 +124,16 @@ SCREENSHOTS ?= docs/screenshots
 screenshots: deps build
 	KRUM_X11_SCREEN=1024x768x24 KRUM_HARNESS_DIR=$(CURDIR)/tests/harness \
 	  tests/harness/with-x11 tests/harness/with-cupsd tools/screenshots.sh $(BUILD) $(SCREENSHOTS)
+
+# Pieces of the map as the build draws it, for docs/data.md: the old town, the
+# station, Новостройки and a village at full size, and the whole sheet at 1/4.
+CITY_MAP = $(BUILD)/resources/city/pictures/map.bmp
+CROP = /usr/bin/convert $(CITY_MAP) -strip -define png:exclude-chunks=date,time
+
+city-crops: deps build
+	mkdir -p docs/city
+	$(CROP) -crop 640x480+640+640 +repage docs/city/centre.png
+	$(CROP) -crop 640x400+560+300 +repage docs/city/station.png
+	$(CROP) -crop 560x400+1000+180 +repage docs/city/novostroyki.png
+	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
+	$(CROP) -resize 25% docs/city/whole-quarter.png

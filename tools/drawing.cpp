@@ -92,6 +92,7 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
             } else if (kind == "text" || kind == "title") {
                 // text SIZE FONT ANGLE x,y words... ; title SIZE x,y words...
                 Lettering l;
+                l.line = n;
                 l.title = kind == "title";
                 const std::size_t textAt = l.title ? 3 : 5;
                 if (w.size() <= textAt)
@@ -284,20 +285,7 @@ Station stationAt(const QPolygonF& line, double d) {
     return {line.value(0), 0};
 }
 
-double lengthOf(const QPolygonF& line) {
-    double l = 0;
-    for (int i = 1; i < line.size(); ++i)
-        l += QLineF(line[i - 1], line[i]).length();
-    return l;
-}
-
-// Where each character of a label goes when it is written along a line.
-struct Glyph {
-    QChar c;
-    QPointF at; // centre of the character cell
-    double angle;
-    double advance;
-};
+using Glyph = LabelGlyph;
 
 std::vector<Glyph> glyphsAlong(const QPolygonF& line, double from, const QString& text,
                                const QFontMetricsF& fm) {
@@ -354,36 +342,6 @@ void paintGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QFontMetri
     }
 }
 
-void letterStreet(QPainter& p, const krum::TStreetRec& s, const QFont& font, Occupied& taken) {
-    QPolygonF line = polylineOf(s);
-    if (line.size() < 2) return;
-    // Text reads left to right, and upwards on a street that runs up and down.
-    const QPointF d = line.last() - line.first();
-    const double heading = qRadiansToDegrees(std::atan2(d.y(), d.x()));
-    if (heading > 85 || heading <= -95) std::reverse(line.begin(), line.end());
-    const QFontMetricsF fm(font);
-    const QString label = streetLabel(s.Name.str());
-    const double width = fm.horizontalAdvance(label);
-    const double length = lengthOf(line);
-    if (width + 12 > length) return;
-    // Long streets carry their name more than once; each copy takes the
-    // first free place near its share of the street.
-    const int copies = std::max(1, static_cast<int>(length / (width + 200)));
-    for (int i = 0; i < copies; ++i) {
-        const double centre = length * (2 * i + 1) / (2 * copies);
-        const double room = length / (2 * copies) - width / 2 - 4;
-        for (double shift : {0.0, -0.2, 0.2, -0.4, 0.4, -0.6, 0.6, -0.8, 0.8, -1.0, 1.0}) {
-            const double from = centre + shift * std::max(0.0, room) - width / 2;
-            if (from < 3 || from + width > length - 3) continue;
-            const auto glyphs = glyphsAlong(line, from, label, fm);
-            if (!taken.free(glyphs, fm.height() * 0.7)) continue;
-            paintGlyphs(p, glyphs, fm);
-            taken.take(glyphs, fm.height() * 0.7);
-            break;
-        }
-    }
-}
-
 QRectF letteringBox(const Lettering& l) {
     const QFontMetricsF fm(mapFont(l.font, l.size));
     const double w = fm.horizontalAdvance(l.text), h = fm.height();
@@ -393,7 +351,282 @@ QRectF letteringBox(const Lettering& l) {
     return t.mapRect(QRectF(-w / 2, -h / 2, w, h)).adjusted(-2, -2, 2, 2);
 }
 
+// The corner of the sheet that lists the streets written as numbers.
+const QRectF kKeyBox(6, 6, 330, 392);
+constexpr int kKeyRows = 32;
+
+bool isSquare(const krum::TStreetRec& s) {
+    return QString::fromStdString(displayText(s.Name.str()))
+        .endsWith(QString::fromUtf8(" площадь"));
+}
+
+double distanceToLine(QPointF q, const QPolygonF& line) {
+    double best = 1e9;
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], d = line[i] - a;
+        const double l2 = QPointF::dotProduct(d, d);
+        const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, QLineF(q, a + d * t).length());
+    }
+    if (line.size() == 1) best = QLineF(q, line[0]).length();
+    return best;
+}
+
+// The stretches of a segment clear of every other street's band, as distances
+// from its start: a label there names one street only.
+std::vector<std::pair<double, double>> clearStretches(const std::vector<QPolygonF>& lines,
+                                                      const std::vector<double>& widths,
+                                                      std::size_t self, QLineF seg) {
+    const double length = seg.length();
+    std::vector<char> blocked(static_cast<std::size_t>(length) + 1, 0);
+    const QRectF reach = QRectF(seg.p1(), seg.p2()).normalized().adjusted(-30, -30, 30, 30);
+    for (std::size_t o = 0; o < lines.size(); ++o) {
+        const double r = widths[o] / 2 + 1;
+        // A straight street's box has no width or height: grown by its band, it has.
+        if (o == self || widths[o] <= 0 ||
+            !lines[o].boundingRect().adjusted(-r, -r, r, r).intersects(reach))
+            continue;
+        for (int i = 1; i < lines[o].size(); ++i) {
+            const QLineF other(lines[o][i - 1], lines[o][i]);
+            for (std::size_t k = 0; k < blocked.size(); ++k) {
+                if (blocked[k]) continue;
+                const QPointF q = seg.pointAt(length > 0 ? double(k) / length : 0);
+                // Distance from q to the other segment.
+                const QPointF d = other.p2() - other.p1();
+                const double l2 = QPointF::dotProduct(d, d);
+                double t = l2 > 0 ? QPointF::dotProduct(q - other.p1(), d) / l2 : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const QPointF c = other.p1() + d * t;
+                if (QLineF(q, c).length() < r) blocked[k] = 1;
+            }
+        }
+    }
+    std::vector<std::pair<double, double>> out;
+    std::size_t k = 0;
+    while (k < blocked.size()) {
+        while (k < blocked.size() && blocked[k])
+            ++k;
+        const std::size_t from = k;
+        while (k < blocked.size() && !blocked[k])
+            ++k;
+        if (k > from) out.push_back({double(from), double(k - 1)});
+    }
+    return out;
+}
+
+// Whether a character stands on the band of a street wider than the one it names.
+bool crossesWider(const std::vector<Glyph>& glyphs, const std::vector<QPolygonF>& lines,
+                  const std::vector<double>& widths, std::size_t self) {
+    for (const Glyph& g : glyphs)
+        for (std::size_t o = 0; o < lines.size(); ++o) {
+            if (o == self || widths[o] <= widths[self]) continue;
+            if (distanceToLine(g.at, lines[o]) < widths[o] / 2 + 1) return true;
+        }
+    return false;
+}
+
+// A label turns with its street, but not round a corner.
+bool bendsOverCorner(const std::vector<Glyph>& glyphs) {
+    for (std::size_t k = 1; k < glyphs.size(); ++k) {
+        double turn = std::abs(glyphs[k].angle - glyphs[k - 1].angle);
+        if (turn > 180) turn = 360 - turn;
+        if (turn > 25) return true;
+    }
+    return false;
+}
+
+bool insidePicture(const std::vector<Glyph>& glyphs, double height) {
+    const QRectF picture(0, 0, krum::kMapWidth, krum::kMapHeight);
+    for (const Glyph& g : glyphs)
+        if (!picture.contains(glyphBox(g, height))) return false;
+    return true;
+}
+
+// Text reads left to right; a steep one reads upwards, never downwards.
+bool readsBackwards(QPointF direction) {
+    const double heading = qRadiansToDegrees(std::atan2(direction.y(), direction.x()));
+    return heading > 70 || heading <= -110;
+}
+
+// A label written straight along a segment, from `from` on, reading left to
+// right or upwards.
+std::vector<Glyph> glyphsOnSegment(QLineF seg, double from, double width, const QString& text,
+                                   const QFontMetricsF& fm) {
+    if (readsBackwards(seg.p2() - seg.p1())) {
+        from = seg.length() - from - width;
+        seg = QLineF(seg.p2(), seg.p1());
+    }
+    return glyphsAlong(QPolygonF({seg.p1(), seg.p2()}), from, text, fm);
+}
+
 } // namespace
+
+namespace {
+
+LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
+    LabelPlan plan;
+    plan.streets.resize(set.streets.size());
+    std::vector<QPolygonF> lines;
+    std::vector<double> widths;
+    for (const auto& s : set.streets) {
+        lines.push_back(polylineOf(s));
+        widths.push_back(s.Attr);
+    }
+    Occupied taken;
+    for (const Lettering& l : drawing.letters)
+        taken.take(letteringBox(l));
+    if (withKey) taken.take(kKeyBox);
+    const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10);
+    const QFontMetricsF fmNormal(normal), fmSmall(small);
+    // Squares first, then the wider streets: they are the ones a reader looks for.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < set.streets.size(); ++i)
+        if (set.streets[i].Attr >= 10 && lines[i].size() >= 2) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool sa = isSquare(set.streets[a]), sb = isSquare(set.streets[b]);
+        if (sa != sb) return sa;
+        return set.streets[a].Attr > set.streets[b].Attr;
+    });
+    const auto write = [&](std::size_t i, const QString& text, int size,
+                           const std::vector<Glyph>& glyphs, double height) {
+        taken.take(glyphs, height);
+        plan.streets[i].push_back({text, size, glyphs});
+    };
+    std::vector<std::size_t> unnamed;
+    for (const std::size_t i : order) {
+        const auto& s = set.streets[i];
+        const QString label = streetLabel(s.Name.str());
+        if (isSquare(s)) {
+            // A square is named across it, horizontally.
+            const QPointF middle = lines[i].boundingRect().center();
+            for (const auto* fm : {&fmNormal, &fmSmall}) {
+                if (!plan.streets[i].empty()) break;
+                const double w = fm->horizontalAdvance(label);
+                const double h = fm->height() * 0.7;
+                for (double dy : {0, -4, 4, -8, 8}) {
+                    const QPointF centre = middle + QPointF(0, dy);
+                    const auto glyphs = glyphsAlong(
+                        QPolygonF({centre - QPointF(w / 2 + 1, 0), centre + QPointF(w / 2 + 1, 0)}),
+                        1, label, *fm);
+                    if (insidePicture(glyphs, h) && taken.free(glyphs, h) &&
+                        !crossesWider(glyphs, lines, widths, i)) {
+                        write(i, label, fm == &fmNormal ? 12 : 10, glyphs, h);
+                        break;
+                    }
+                }
+            }
+            if (plan.streets[i].empty()) unnamed.push_back(i);
+            continue;
+        }
+        // Every straight stretch between junctions where the label fits; long
+        // streets carry their name once in about every 350 pixels.
+        struct Room {
+            int segment;
+            double from, to, along; // along: distance of the stretch's middle from the start
+        };
+        std::vector<Room> rooms;
+        double start = 0;
+        for (int k = 1; k < lines[i].size(); ++k) {
+            const QLineF seg(lines[i][k - 1], lines[i][k]);
+            for (const auto& [a, b] : clearStretches(lines, widths, i, seg))
+                rooms.push_back({k, a, b, start + (a + b) / 2});
+            start += seg.length();
+        }
+        std::sort(rooms.begin(), rooms.end(),
+                  [](const Room& a, const Room& b) { return a.to - a.from > b.to - b.from; });
+        const int copies = std::max(1, static_cast<int>(start / 350));
+        // Where even the small type does not fit, a street's name goes without its
+        // type word, as printed plans write it; a lane keeps "пер.".
+        const QString bare = label.endsWith(QString::fromUtf8(" ул."))     ? label.chopped(4)
+                             : label.startsWith(QString::fromUtf8("ул. ")) ? label.mid(4)
+                                                                           : QString();
+        const std::pair<const QFontMetricsF*, QString> tries[] = {
+            {&fmNormal, label}, {&fmSmall, label}, {&fmSmall, bare}};
+        for (const auto& [fm, text] : tries) {
+            if (text.isEmpty()) continue;
+            const double w = fm->horizontalAdvance(text), h = fm->height() * 0.7;
+            std::vector<double> placedAt;
+            for (const Room& r : rooms) {
+                if (int(placedAt.size()) >= copies) break;
+                if (r.to - r.from < w + 2) break;
+                if (std::any_of(placedAt.begin(), placedAt.end(),
+                                [&](double a) { return std::abs(a - r.along) < 250; }))
+                    continue;
+                const QLineF seg(lines[i][r.segment - 1], lines[i][r.segment]);
+                const double room = (r.to - r.from - w) / 2;
+                for (double shift : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+                    const double from = r.from + room + shift * std::max(0.0, room - 1);
+                    const auto glyphs = glyphsOnSegment(seg, from, w, text, *fm);
+                    if (!insidePicture(glyphs, h) || !taken.free(glyphs, h)) continue;
+                    write(i, text, fm == &fmNormal ? 12 : 10, glyphs, h);
+                    placedAt.push_back(r.along);
+                    break;
+                }
+            }
+            if (!placedAt.empty()) break;
+        }
+        // No stretch between junctions holds the name: it runs along the street past
+        // junctions with streets no wider than its own, never across a wider one.
+        for (const auto* fm : {&fmNormal, &fmSmall}) {
+            if (!plan.streets[i].empty()) break;
+            const double w = fm->horizontalAdvance(label), h = fm->height() * 0.7;
+            QPolygonF line = lines[i];
+            if (readsBackwards(line.last() - line.first())) std::reverse(line.begin(), line.end());
+            if (w + 6 > start) continue;
+            for (double f : {0.5, 0.35, 0.65, 0.2, 0.8}) {
+                const double from = start * f - w / 2;
+                if (from < 2 || from + w > start - 2) continue;
+                const auto glyphs = glyphsAlong(line, from, label, *fm);
+                if (!insidePicture(glyphs, h) || !taken.free(glyphs, h) ||
+                    crossesWider(glyphs, lines, widths, i) || bendsOverCorner(glyphs))
+                    continue;
+                write(i, label, fm == &fmNormal ? 12 : 10, glyphs, h);
+                break;
+            }
+        }
+        if (plan.streets[i].empty()) unnamed.push_back(i);
+    }
+    // What is left carries a number, keyed to the list on the sheet's margin.
+    std::sort(unnamed.begin(), unnamed.end(), [&](std::size_t a, std::size_t b) {
+        const QPointF ca = lines[a].boundingRect().center(), cb = lines[b].boundingRect().center();
+        return std::make_pair(int(ca.y() / 200), ca.x()) <
+               std::make_pair(int(cb.y() / 200), cb.x());
+    });
+    for (const std::size_t i : unnamed) {
+        if (!withKey || plan.key.size() >= 2 * kKeyRows) break;
+        const QString number = QString::number(plan.key.size() + 1);
+        const double w = fmSmall.horizontalAdvance(number), h = fmSmall.height() * 0.7;
+        bool done = false;
+        for (int k = 1; k < lines[i].size() && !done; ++k) {
+            const QLineF seg(lines[i][k - 1], lines[i][k]);
+            for (const auto& [a, b] : clearStretches(lines, widths, i, seg)) {
+                if (b - a < w + 2) continue;
+                const QPointF c = seg.pointAt(((a + b) / 2) / seg.length());
+                const auto glyphs =
+                    glyphsAlong(QPolygonF({c - QPointF(w / 2 + 1, 0), c + QPointF(w / 2 + 1, 0)}),
+                                1, number, fmSmall);
+                if (!insidePicture(glyphs, h) || !taken.free(glyphs, h)) continue;
+                write(i, number, 10, glyphs, h);
+                plan.key.push_back({int(i), streetLabel(set.streets[i].Name.str())});
+                done = true;
+                break;
+            }
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
+// The corner for the list of numbered streets is kept only when a street needs a number.
+LabelPlan planStreetLabels(const DataSet& set, const Drawing& drawing) {
+    LabelPlan plan = planLabels(set, drawing, false);
+    for (const auto& labels : plan.streets)
+        if (labels.empty()) return planLabels(set, drawing, true);
+    return plan;
+}
+
+namespace {} // namespace
 
 // A band along a line as one outline: stroked line by line, the joints of an
 // antialiased polyline let a trace of what lies under show through.
@@ -420,20 +653,34 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         if (line.size() < 2 || s.Attr == 0) continue;
         p.fillPath(bandOf(line, s.Attr), QColor(kStreet));
     }
-    const QFont streetFont = mapFont("narrow", 12);
-    p.setFont(streetFont);
     p.setPen(QColor(kBlack));
-    Occupied taken;
-    for (const Lettering& l : drawing.letters)
-        taken.take(letteringBox(l));
-    // Wider streets first: they are the ones a reader looks for.
-    std::vector<const krum::TStreetRec*> order;
-    for (const auto& s : set.streets)
-        if (s.Attr >= 10) order.push_back(&s);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto* a, const auto* b) { return a->Attr > b->Attr; });
-    for (const auto* s : order)
-        letterStreet(p, *s, streetFont, taken);
+    const LabelPlan plan = planStreetLabels(set, drawing);
+    for (const auto& labels : plan.streets)
+        for (const PlacedLabel& l : labels) {
+            const QFont font = mapFont("narrow", l.size);
+            p.setFont(font);
+            paintGlyphs(p, l.glyphs, QFontMetricsF(font));
+        }
+    if (!plan.key.empty()) {
+        // The list of numbered streets, in a frame on the sheet's corner.
+        p.setPen(QPen(QColor(kBlack), 1));
+        p.setBrush(QColor(kLand));
+        p.drawRect(kKeyBox.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QFont head = mapFont("sans-bold", 11), entry = mapFont("narrow", 10);
+        p.setFont(head);
+        p.drawText(QPointF(kKeyBox.left() + 8, kKeyBox.top() + 16),
+                   QString::fromUtf8("Улицы, обозначенные номерами"));
+        p.setFont(entry);
+        const QFontMetricsF fm(entry);
+        for (std::size_t k = 0; k < plan.key.size(); ++k) {
+            const double x = kKeyBox.left() + 8 + double(k / kKeyRows) * 162;
+            const double y = kKeyBox.top() + 32 + double(k % kKeyRows) * 11;
+            const QString number = QString::number(k + 1);
+            p.drawText(QPointF(x + 16 - fm.horizontalAdvance(number), y), number);
+            p.drawText(QPointF(x + 22, y), plan.key[k].second);
+        }
+        p.setBrush(Qt::NoBrush);
+    }
     for (const Lettering& l : drawing.letters) {
         p.setFont(mapFont(l.font, l.size));
         p.setPen(QColor(l.title ? kRed : kBlack));

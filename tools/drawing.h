@@ -28,6 +28,7 @@ struct Lettering {
     QPoint at;             // centre of the text
     QString text;
     bool title = false; // red title lettering
+    int line = 0;       // in the drawing's source, from 1
 };
 
 struct Drawing {
@@ -42,6 +43,33 @@ QByteArray drawingSource(const Drawing& drawing);
 // Needs a QGuiApplication; the fonts are the ones loadFonts() registered.
 Error loadFonts();
 QFont mapFont(const QString& name, int pixelSize);
+
+// One character of a street's name where the map writes it.
+struct LabelGlyph {
+    QChar c;
+    QPointF at; // centre of the character cell
+    double angle;
+    double advance;
+};
+
+struct PlacedLabel {
+    QString text;  // the name as the map shortens it, or the number keyed to the margin's list
+    int size = 12; // pixel size of the narrow font
+    std::vector<LabelGlyph> glyphs;
+};
+
+struct LabelPlan {
+    // For each street of the set, in its order: the copies of its name on the map,
+    // none when the name is not drawn.
+    std::vector<std::vector<PlacedLabel>> streets;
+    // The short streets that carry a number instead, in the number's order: the street's
+    // index in the set and its label.
+    std::vector<std::pair<int, QString>> key;
+};
+
+// Where the street names go: along a straight stretch of their own street between
+// junctions, never over another street's band, other lettering or the picture's edge.
+LabelPlan planStreetLabels(const DataSet& set, const Drawing& drawing);
 
 // The map in full colour: areas, street bands, railway, street names, lettering.
 QImage renderMapColours(const DataSet& set, const Drawing& drawing);

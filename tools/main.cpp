@@ -5,6 +5,7 @@
 #include "check.h"
 #include "dataset.h"
 #include "drawing.h"
+#include "mapcheck.h"
 #include "pictures.h"
 #include "toolenv.h"
 
@@ -43,6 +44,15 @@ int report(const QString& what, const std::vector<krumdata::Finding>& findings,
     return 0;
 }
 
+// Findings about the drawing name its source line.
+void pointAtDrawing(std::vector<krumdata::Finding>& findings, const QString& src) {
+    for (auto& f : findings)
+        if (f.file == krumdata::kDrawingSource && !src.isEmpty()) {
+            f.source = QDir(src).filePath(krumdata::kDrawingSource);
+            f.sourceLine = f.record;
+        }
+}
+
 // Reads every source and reports all that is wrong in them before writing
 // anything; then checks what it wrote, naming the source lines.
 int build(const QString& src, const QString& out) {
@@ -67,13 +77,29 @@ int build(const QString& src, const QString& out) {
             return fail(*e);
     krumdata::CheckSummary summary;
     auto findings = krumdata::checkDataDir(out, &summary);
+    for (auto& f : krumdata::checkMap(set, &drawing))
+        findings.push_back(f);
     krumdata::locateInSources(findings, lines);
+    pointAtDrawing(findings, src);
     return report(out, findings, summary);
 }
 
-int check(const QString& dir) {
+// With the sources beside, the check also reads the drawing and looks at the
+// street names the map writes.
+int check(const QString& dir, const QString& src) {
     krumdata::CheckSummary summary;
-    const auto findings = krumdata::checkDataDir(dir, &summary);
+    auto findings = krumdata::checkDataDir(dir, &summary);
+    krumdata::DataSet set;
+    if (!krumdata::readDataFiles(dir, set)) {
+        krumdata::Drawing drawing;
+        if (!src.isEmpty()) {
+            if (auto e = krumdata::readDrawing(src, drawing)) return fail(*e);
+            if (auto e = krumdata::loadFonts()) return fail(*e);
+        }
+        for (auto& f : krumdata::checkMap(set, src.isEmpty() ? nullptr : &drawing))
+            findings.push_back(f);
+        pointAtDrawing(findings, src);
+    }
     return report(dir, findings, summary);
 }
 
@@ -117,7 +143,8 @@ int main(int argc, char** argv) {
         "The city data toolkit.\n\n"
         "  build SRC OUT   read the sources in SRC, write the seven data files and\n"
         "                  the pictures (OUT/pictures/*.bmp) into OUT, then check them\n"
-        "  check DIR       validate the data files in DIR (and DIR/pictures/map.bmp)\n"
+        "  check DIR [SRC] validate the data files in DIR (and DIR/pictures/map.bmp);\n"
+        "                  with the sources SRC, also the street names on the map\n"
         "  dump DIR OUT    write the data files of DIR back as sources into OUT\n"
         "  icons OUT       draw the desktop icon into OUT as an icon theme does:\n"
         "                  OUT/16x16/apps/krum.png ... 256x256, OUT/scalable/apps/krum.svg\n\n"
@@ -132,9 +159,10 @@ int main(int argc, char** argv) {
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command == "build" && args.size() == 3) return build(args[1], args[2]);
-    if (command == "check" && args.size() == 2) return check(args[1]);
+    if (command == "check" && (args.size() == 2 || args.size() == 3))
+        return check(args[1], args.value(2));
     if (command == "dump" && args.size() == 3) return dump(args[1], args[2]);
     if (command == "icons" && args.size() == 2) return icons(args[1]);
-    return fail(
-        "usage: krumdata build SRC OUT | check DIR | dump DIR OUT | icons OUT (see --help)");
+    return fail("usage: krumdata build SRC OUT | check DIR [SRC] | dump DIR OUT | icons OUT "
+                "(see --help)");
 }

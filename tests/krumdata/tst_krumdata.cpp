@@ -132,6 +132,8 @@ class TestKrumdata : public QObject {
     void brokenDataSet_data();
     void brokenDataSet();
     void smallSetPasses();
+    void mapFaultsAreWarned_data();
+    void mapFaultsAreWarned();
 };
 
 void TestKrumdata::dumpThenBuildGivesTheSameFiles() {
@@ -510,6 +512,76 @@ void TestKrumdata::smallSetPasses() {
         if (f.severity != krumdata::Severity::Note) all << f.text(); // the picture is not there
     QVERIFY2(all.isEmpty(), qPrintable(all.join('\n')));
     QCOMPARE(runTool({"check", tmp.path()}).code, 0);
+}
+
+// What the map tells a reader, one small fault each: the small set with one
+// edit and perhaps a drawing, built by the tool, gives a warning that names
+// the source line and what is wrong.
+void TestKrumdata::mapFaultsAreWarned_data() {
+    QTest::addColumn<SetEdit>("edit");
+    QTest::addColumn<QByteArray>("drawing");
+    QTest::addColumn<QString>("expected"); // the finding after the source directory
+    const auto row = [&](const char* name, SetEdit e, const char* drawing, const char* expected) {
+        QTest::newRow(name) << e << QByteArray(drawing) << QString::fromUtf8(expected);
+    };
+    const auto add = [](krum::TStreetRec s) {
+        return [s](DataSet& set) { set.streets.push_back(s); };
+    };
+    row("name not drawn", add(street("Короткий переулок", {{600, 600}, {604, 600}})), "",
+        "streets.txt:6: warning: 'Короткий переулок': field name: the name is not drawn on the "
+        "map");
+    row(
+        "label cut by the edge", [](DataSet&) {}, "text 12 narrow 0 4,400 Садовая ул.\n",
+        "city.txt:1: warning: the label 'Садовая ул.' is cut by the picture's edge");
+    row("label across a wider band", add(street("Мира проспект", {{280, 40}, {280, 200}}, 26)),
+        "text 12 narrow 0 280,100 Садовая ул.\n",
+        "city.txt:1: warning: the label 'Садовая ул.' crosses the band of 'Мира проспект'");
+    row("тупик open at both ends",
+        add(street("Глухой тупик", {{150, 100}, {150, 400}, {150, 700}})), "",
+        "streets.txt:6: warning: 'Глухой тупик': field points: a тупик open at both ends: both "
+        "ends meet other streets");
+    row("street along water", add(street("Береговая улица", {{100, 1500}, {500, 1500}})),
+        "river 40 60,1500 540,1500\n",
+        "streets.txt:6: warning: 'Береговая улица': field points: runs on water for 400 pixels: a "
+        "street crosses water on a bridge, it does not run along it");
+    row("name family spread", add(street("Садовый переулок", {{1500, 1500}, {1600, 1500}})), "",
+        "streets.txt:6: warning: 'Садовый переулок': field name: stands 1944 pixels from 'Садовая "
+        "улица' of its name family (at most 600)");
+    row(
+        "card against the telephone list",
+        [](DataSet& s) { s.phones = {*krum::utf8ToCp1251("Контора, приёмная — 2-10-02")}; }, "",
+        "offices.txt:8: warning: 'Контора': field phone: 2-10-01 on the card, but the telephone "
+        "list gives 2-10-02");
+    row(
+        "marker away from its street",
+        [](DataSet& s) {
+            s.offices[0].X = 200;
+            s.offices[0].Y = 160;
+        },
+        "",
+        "offices.txt:11: warning: 'Контора': field at: the marker stands 52 pixels from the band "
+        "of its street 'Садовая улица' (at most 12)");
+}
+
+void TestKrumdata::mapFaultsAreWarned() {
+    QFETCH(SetEdit, edit);
+    QFETCH(QByteArray, drawing);
+    QFETCH(QString, expected);
+    QTemporaryDir src, out;
+    DataSet set = smallSet();
+    edit(set);
+    QVERIFY(!krumdata::writeSources(src.path(), set));
+    if (!drawing.isEmpty()) writeText(QDir(src.path()).filePath("city.txt"), drawing);
+    const Run run = runTool({"build", src.path(), out.path()});
+    QCOMPARE(run.code, 0);
+    const QString line = src.path() + "/" + expected;
+    QVERIFY2(run.err.split('\n').contains(line), qPrintable(run.err));
+    // The same data set checked with its sources says the same.
+    const QString message = expected.contains(": field ")
+                                ? expected.section(": field ", 1).section(": ", 1)
+                                : expected.section("warning: ", 1);
+    const QString checked = runTool({"check", out.path(), src.path()}).err;
+    QVERIFY2(checked.contains(message), qPrintable(checked));
 }
 
 QTEST_GUILESS_MAIN(TestKrumdata)

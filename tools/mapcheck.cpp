@@ -1,0 +1,283 @@
+#include "mapcheck.h"
+
+#include "textcodec.h"
+
+#include "datafile.h"
+
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace krumdata {
+
+namespace {
+
+// How far a marker may stand from its street's band, and a name family from
+// itself, in pixels of the map.
+constexpr double kMarkerReach = 12;
+constexpr double kFamilySpread = 600;
+constexpr double kAlongWater = 80;
+
+QString nameOf(const krum::TStreetRec& s) {
+    return QString::fromStdString(displayText(s.Name.view()));
+}
+
+QPolygonF lineOf(const krum::TStreetRec& s) {
+    QPolygonF line;
+    for (int k = 0; k < krum::kStreetPoints && s.Points[k].X != 0; ++k)
+        line << QPointF(s.Points[k].X, s.Points[k].Y);
+    return line;
+}
+
+double distanceTo(QPointF q, const QPolygonF& line) {
+    double best = line.isEmpty() ? 1e9 : QLineF(q, line[0]).length();
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], d = line[i] - a;
+        const double l2 = QPointF::dotProduct(d, d);
+        const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, QLineF(q, a + d * t).length());
+    }
+    return best;
+}
+
+// The word a name family shares: "Садов" for Садовая улица and 2-й Садовый
+// переулок; a name in the genitive is its own word ("Гагарина").
+QString familyOf(const QString& name) {
+    QStringList words = name.split(' ', Qt::SkipEmptyParts);
+    if (words.size() < 2) return name;
+    words.removeLast(); // the type word
+    static const QRegularExpression number("^\\d+-[йя]$");
+    if (number.match(words.first()).hasMatch()) words.removeFirst();
+    if (words.size() != 1) return words.join(' ');
+    QString w = words.first();
+    w.replace(QString::fromUtf8("ё"), QString::fromUtf8("е"));
+    for (const char* ending : {"ая", "яя", "ья", "ый", "ий", "ой", "ое", "ее", "ье"}) {
+        const QString e = QString::fromUtf8(ending);
+        if (w.endsWith(e) && w.size() > e.size() + 2) return w.chopped(e.size());
+    }
+    return w;
+}
+
+class MapChecker {
+  public:
+    MapChecker(const DataSet& set, const Drawing* drawing) : set_(set), drawing_(drawing) {
+        for (const auto& s : set.streets) {
+            lines_.push_back(lineOf(s));
+            names_.push_back(nameOf(s));
+        }
+    }
+    std::vector<Finding> run() {
+        deadEnds();
+        families();
+        organisations(krum::kOfficeFile, set_.offices);
+        organisations(krum::kFirmFile, set_.firms);
+        if (drawing_) {
+            labels();
+            alongWater();
+        }
+        return findings_;
+    }
+
+  private:
+    void warn(const QString& file, int record, const QString& field, const QString& subject,
+              const QString& message) {
+        Finding f;
+        f.severity = Severity::Warning;
+        f.file = file;
+        f.record = record;
+        f.field = field;
+        f.subject = subject;
+        f.message = message;
+        findings_.push_back(f);
+    }
+    void street(std::size_t i, const QString& field, const QString& message) {
+        warn(krum::kStreetFile, int(i) + 1, field, names_[i], message);
+    }
+    // An end of street i touches another street's band.
+    bool joined(std::size_t i, QPointF end) const {
+        for (std::size_t o = 0; o < lines_.size(); ++o)
+            if (o != i && set_.streets[o].Attr > 0 &&
+                distanceTo(end, lines_[o]) <= set_.streets[o].Attr / 2.0 + 3)
+                return true;
+        return false;
+    }
+    void deadEnds();
+    void families();
+    template <class Rec> void organisations(const char* file, const std::vector<Rec>& records);
+    void labels();
+    void alongWater();
+
+    const DataSet& set_;
+    const Drawing* drawing_;
+    std::vector<QPolygonF> lines_;
+    std::vector<QString> names_;
+    std::vector<Finding> findings_;
+};
+
+void MapChecker::deadEnds() {
+    const QString deadEnd = QString::fromUtf8(" тупик");
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!names_[i].endsWith(deadEnd) || lines_[i].size() < 2) continue;
+        if (joined(i, lines_[i].first()) && joined(i, lines_[i].last()))
+            street(i, "Points", "a тупик open at both ends: both ends meet other streets");
+    }
+}
+
+void MapChecker::families() {
+    std::map<QString, std::vector<std::size_t>> members;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (!lines_[i].isEmpty()) members[familyOf(names_[i])].push_back(i);
+    for (const auto& [family, list] : members) {
+        double worst = 0;
+        std::size_t a = 0, b = 0;
+        for (std::size_t x = 0; x < list.size(); ++x)
+            for (std::size_t y = x + 1; y < list.size(); ++y) {
+                if (names_[list[x]] == names_[list[y]])
+                    continue; // a name twice is an error of its own
+                const double d = QLineF(lines_[list[x]].boundingRect().center(),
+                                        lines_[list[y]].boundingRect().center())
+                                     .length();
+                if (d > worst) {
+                    worst = d;
+                    a = list[x];
+                    b = list[y];
+                }
+            }
+        if (worst > kFamilySpread)
+            street(std::max(a, b), "Name",
+                   QString("stands %1 pixels from '%2' of its name family (at most %3)")
+                       .arg(int(worst))
+                       .arg(names_[std::min(a, b)])
+                       .arg(int(kFamilySpread)));
+    }
+}
+
+template <class Rec>
+void MapChecker::organisations(const char* file, const std::vector<Rec>& records) {
+    // "Name, what — 2-10-01" lines of the telephone list, by the name they begin with.
+    static const QRegularExpression entry("^(.*) — (\\d-\\d\\d-\\d\\d)$");
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const Rec& o = records[r];
+        const QString name = QString::fromStdString(displayText(o.Name.view()));
+        const QString phone = QString::fromStdString(displayText(o.Phone.view()));
+        QStringList listed;
+        for (const std::string& l : set_.phones) {
+            const auto m = entry.match(QString::fromStdString(displayText(l)));
+            if (!m.hasMatch()) continue;
+            const QString who = m.captured(1);
+            if (who == name || who.startsWith(name + ",") || who.startsWith(name + " ("))
+                listed << m.captured(2);
+        }
+        if (!listed.isEmpty() && !listed.contains(phone))
+            warn(file, int(r) + 1, "Phone", name,
+                 QString("%1 on the card, but the telephone list gives %2")
+                     .arg(phone, listed.join(", ")));
+        const QString streetName = QString::fromStdString(displayText(o.Street.view()));
+        const auto it = std::find(names_.begin(), names_.end(), streetName);
+        // The data check reports a street that is no street, and a marker off the map.
+        if (it == names_.end() || o.X < 0 || o.Y < 0 || o.X >= krum::kMapWidth ||
+            o.Y >= krum::kMapHeight)
+            continue;
+        const auto s = std::size_t(it - names_.begin());
+        const double gap = distanceTo(QPointF(o.X, o.Y), lines_[s]) - set_.streets[s].Attr / 2.0;
+        if (gap > kMarkerReach)
+            warn(file, int(r) + 1, "X, Y", name,
+                 QString("the marker stands %1 pixels from the band of its street '%2' "
+                         "(at most %3)")
+                     .arg(int(gap))
+                     .arg(streetName)
+                     .arg(int(kMarkerReach)));
+    }
+}
+
+void MapChecker::labels() {
+    const LabelPlan plan = planStreetLabels(set_, *drawing_);
+    const QRectF picture(0, 0, krum::kMapWidth, krum::kMapHeight);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (set_.streets[i].Attr < 10 || lines_[i].size() < 2) continue;
+        if (plan.streets[i].empty()) street(i, "Name", "the name is not drawn on the map");
+    }
+    // What is written along a street must stay on the picture and off the band of
+    // any street wider than the one it names.
+    const auto written = [&](std::size_t self, const QString& text, const QPolygonF& centres,
+                             const QString& file, int record) {
+        const QString who = file == krum::kStreetFile ? names_[self] : QString();
+        for (const QPointF& c : centres)
+            if (!picture.contains(c + QPointF(4, 4)) || !picture.contains(c - QPointF(4, 4))) {
+                warn(file, record, {}, who,
+                     "the label '" + text + "' is cut by the picture's edge");
+                break;
+            }
+        for (std::size_t o = 0; o < lines_.size(); ++o) {
+            if (o == self || set_.streets[o].Attr <= set_.streets[self].Attr) continue;
+            for (const QPointF& c : centres)
+                if (distanceTo(c, lines_[o]) < set_.streets[o].Attr / 2.0) {
+                    warn(file, record, {}, who,
+                         "the label '" + text + "' crosses the band of '" + names_[o] + "'");
+                    return;
+                }
+        }
+    };
+    for (std::size_t i = 0; i < plan.streets.size(); ++i)
+        for (const PlacedLabel& l : plan.streets[i]) {
+            QPolygonF centres;
+            for (const LabelGlyph& g : l.glyphs)
+                centres << g.at;
+            written(i, l.text, centres, krum::kStreetFile, int(i) + 1);
+        }
+    // A street's name lettered by hand in the drawing, as for a square.
+    std::map<QString, std::size_t> byLabel;
+    for (std::size_t i = 0; i < set_.streets.size(); ++i)
+        byLabel[streetLabel(set_.streets[i].Name.str())] = i;
+    for (const Lettering& l : drawing_->letters) {
+        const auto it = byLabel.find(l.text);
+        if (it == byLabel.end()) continue;
+        const QFontMetricsF fm(mapFont(l.font, l.size));
+        const double w = fm.horizontalAdvance(l.text);
+        const QLineF along = QLineF::fromPolar(w / 2, -l.angle);
+        QPolygonF centres;
+        for (double t = -1; t <= 1.001; t += 0.1)
+            centres << QPointF(l.at) + (along.p2() - along.p1()) * t;
+        written(it->second, l.text, centres, kDrawingSource, l.line);
+    }
+}
+
+void MapChecker::alongWater() {
+    QPainterPath water;
+    for (const Shape& s : drawing_->shapes) {
+        if (s.kind == Shape::River) water.addPath(bandOf(QPolygonF(s.points), s.width));
+        if (s.kind == Shape::Water) water.addPolygon(QPolygonF(s.points));
+    }
+    if (water.isEmpty()) return;
+    water = water.simplified();
+    const QRectF wet = water.boundingRect();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const QRectF reach =
+            lines_[i].boundingRect().adjusted(-1, -1, 1, 1); // a straight one has no area
+        if (set_.streets[i].Attr == 0 || !reach.intersects(wet)) continue;
+        double run = 0, longest = 0;
+        for (int k = 1; k < lines_[i].size(); ++k) {
+            const QLineF seg(lines_[i][k - 1], lines_[i][k]);
+            for (double d = 0; d < seg.length(); d += 2) {
+                run = water.contains(seg.pointAt(d / seg.length())) ? run + 2 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        if (longest > kAlongWater)
+            street(i, "Points",
+                   QString("runs on water for %1 pixels: a street crosses water on a bridge, "
+                           "it does not run along it")
+                       .arg(int(longest)));
+    }
+}
+
+} // namespace
+
+std::vector<Finding> checkMap(const DataSet& set, const Drawing* drawing) {
+    return MapChecker(set, drawing).run();
+}
+
+} // namespace krumdata

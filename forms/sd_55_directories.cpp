@@ -63,15 +63,13 @@ std::vector<std::string> namesListed(const ListBox& list, int first, int last) {
 template <class Table>
 void listCategory(ListBox& categories, ListBox& results, Table& table, std::int16_t& hits,
                   const QString& header) {
-    // 1-3.
+    // The result list takes the category list's place, under its header.
     categories.hide();
     results.show();
     results.clearItems();
     hits = 0;
     results.addLine(header);
-    // 4.
     hits = std::int16_t(krum::gatherCategory(table, categories.itemIndex()));
-    // 5.
     for (int i = 1; i <= hits; ++i)
         appendName(results, table[i].Name.view());
 }
@@ -105,24 +103,22 @@ void centreView(ScrollBox& box, long long x, long long y) {
 // ---------------------------------------------------------------------------------------------
 
 void TSDIAppForm::ButStreetClick(QObject* Sender) {
-    // 1. Before the mode flags: with the street list shown and text in the box, the change event
-    //    searches the list still shown and moves the view to the first street.
+    // Emptied before the mode flags change: with the street list shown and text in the box, the
+    // change event searches the list still shown and moves the view to the first street.
     Edit1->setText(QString());
-    // 2-3.
     Edit1->show();
     ListBox1Clear(Sender);
-    // 4.
     state_.FirmMode = false;
     state_.OfficeMode = false;
     state_.StreetMode = true;
-    // 5-6. Every street in table order, which is name order.
+    // Every street in table order, which is name order.
     ListBox2->hide();
     ListBox1->show();
     ListBox1->clearItems();
     ListBox3->hide();
     for (int i = 1; i <= db_.StreetCount(); ++i)
         appendName(*ListBox1, db_.Streets[i].Name.view());
-    // 7-8.
+    // Nothing of an organisation stays in the side panel.
     Memo1->clearLines();
     Memo2->hide();
     Edit2->hide();
@@ -130,15 +126,15 @@ void TSDIAppForm::ButStreetClick(QObject* Sender) {
 }
 
 void TSDIAppForm::Edit1Change(QObject* Sender) {
-    // 1. Outside the street list this box holds an organisation's note.
+    // Outside the street list this box holds an organisation's note.
     if (!state_.StreetMode) return;
-    // 2-3. The first street that begins with the text, else the first street. A press on the
-    //      map may have emptied the list: then nothing is read and nothing is selected.
+    // The first street that begins with the text, else the first street. A press on the map may
+    // have emptied the list: then nothing is read and nothing is selected.
     const int listed = std::min(db_.StreetCount(), ListBox1->count());
     const std::optional<int> found = krum::firstItemBeginningWith(
         Edit1->text().toStdU16String(), namesListed(*ListBox1, 0, listed));
     ListBox1->setItemIndex(found.value_or(listed > 0 ? 0 : -1));
-    // 4.
+    // The street found is shown as if the user had chosen it.
     ListBox1Click(Sender);
 }
 
@@ -154,14 +150,13 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
     Timer2Timer(Sender);
     const int chosen = ListBox1->itemIndex();
 
-    // Steps 1-4 of both organisation branches. The header goes back to the categories; false
-    // then, and when there is no record to show.
+    // The beginning both organisation branches share. The header goes back to the categories;
+    // false then, and when there is no record to show.
     const auto startMarker = [&](int count, ListBox* categories) {
-        // 1.
         state_.MarkBlink = false;
         Timer2Timer(Sender);
         if (chosen < 0 || chosen > count) return false;
-        // 2. Scale, view and SelOrg stay.
+        // The header: scale, view and SelOrg stay.
         if (chosen == 0) {
             ListBox1->clearItems();
             ListBox1->hide();
@@ -172,7 +167,7 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
             Memo1->clearLines();
             return false;
         }
-        // 3-4. The marker is drawn at once.
+        // Markers are drawn at 125 m only; the first one at once.
         if (state_.MapScale != 1.0) But1_15Click(Sender);
         state_.SelOrg = std::int16_t(chosen);
         state_.MarkBlink = true;
@@ -186,37 +181,36 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
             state_.SelStreet = 0;
             return;
         }
-        // 1. Street points are map pixels, shown one to one at 125 m only.
+        // Street points are map pixels, shown one to one at 125 m only.
         if (state_.MapScale != 1.0) But1_15Click(Sender);
-        // 2-3. The outline is drawn at once.
+        // The outline is drawn at once.
         state_.SelStreet = std::int16_t(chosen + 1);
         state_.StreetBlink = true;
         Timer1Timer(Sender);
-        // 4. The name alone, with no line break after it.
+        // The name alone, with no line break after it.
         const krum::TStreetRec& street = db_.Streets[state_.SelStreet];
         Memo1->clearLines();
         Memo1->setFirstLine(decoded(street.Name.view()));
-        // 5.
+        // The view goes to the street's first point.
         centreView(*ScrollBox1, street.Points[0].X, street.Points[0].Y);
     } else if (state_.FirmMode) {
         if (!startMarker(db_.FirmCount(), ListBox3)) return;
-        // 5-6. An empty note leaves Memo2 as visible as it was, and empty.
+        // The card, then the note: an empty one leaves Memo2 as visible as it was, and empty.
         const krum::TFirmRec& firm = db_.Firms[state_.SelOrg];
         showDetails(*Memo1, krum::detailLines(firm));
         if (firm.Note.size() != 0) Memo2->show();
         Memo2->clearLines();
         Memo2->setFirstLine(decoded(firm.Note.view()));
-        // 7.
         centreView(*ScrollBox1, firm.X, firm.Y);
     } else if (state_.OfficeMode) {
         if (!startMarker(db_.OfficeCount(), ListBox2)) return;
-        // 5-6. The note goes into Edit1, whose change event does nothing outside the street list.
+        // The card, then the note in Edit1, whose change event does nothing outside the street
+        // list.
         const krum::TOfficeRec& office = db_.Offices[state_.SelOrg];
         showDetails(*Memo1, krum::detailLines(office));
         if (office.Note.size() != 0) Edit1->show();
         Edit1->setText(decoded(office.Note.view()));
         Edit1->setCursorPosition(0); // a long note is read from its beginning
-        // 7.
         centreView(*ScrollBox1, office.X, office.Y);
     }
 }
@@ -226,44 +220,41 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
 // ---------------------------------------------------------------------------------------------
 
 void TSDIAppForm::ButAdmClick(QObject* Sender) {
-    // 1-2.
     ListBox1Clear(Sender);
     Memo1->clearLines();
     ListBox1->clearItems();
-    // 3.
     state_.FirmMode = false;
     state_.StreetMode = false;
     ListBox3->hide();
     state_.OfficeMode = true;
-    // 4-5. The street mode is off, so clearing Edit1 searches nothing; Edit2 keeps its text.
+    // The street mode is off, so clearing Edit1 searches nothing; Edit2 keeps its text.
     Edit1->hide();
     Edit1->setText(QString());
     Memo2->hide();
     Edit2->hide();
-    // 6.
+    // The category list in the shared area.
     ListBox2->show();
     ListBox1->hide();
     GroupBox2->hide();
 }
 
 void TSDIAppForm::ButKomClick(QObject* Sender) {
-    // 1-2.
     ListBox1Clear(Sender);
     Memo1->clearLines();
     Edit1->hide();
     state_.StreetMode = false;
-    // 3-4.
+    // The category list in the shared area.
     ListBox3->show();
     ListBox1->clearItems();
     ListBox1->hide();
     ListBox2->hide();
     state_.FirmMode = true;
     state_.OfficeMode = false;
-    // 5-6. With text in Edit2 its change event runs the name search with an empty text, which
-    //      ends on the header and so back on the category list.
+    // With text in Edit2 its change event runs the name search with an empty text, which ends
+    // on the header and so back on the category list.
     Edit1->setText(QString());
     Edit2->setText(QString());
-    // 7. No note of an earlier choice stays beside the category list.
+    // The name search box; no note of an earlier choice stays beside the category list.
     Edit2->show();
     Memo2->hide();
     GroupBox2->hide();
@@ -278,9 +269,9 @@ void TSDIAppForm::ListBox3Click(QObject*) {
 }
 
 void TSDIAppForm::Edit2Change(QObject* Sender) {
-    // 1.
+    // Only the commercial directory has a name search.
     if (!state_.FirmMode) return;
-    // 2.
+    // The result list takes the category list's place.
     ListBox1->clearItems();
     ListBox1->show();
     ListBox3->hide();
@@ -288,15 +279,15 @@ void TSDIAppForm::Edit2Change(QObject* Sender) {
     Edit1->setText(QString());
     Memo2->show();
     Memo1->clearLines();
-    // 3. Every commercial organisation, in the table's current order.
+    // Every commercial organisation, in the table's current order.
     ListBox1->addLine(kFirmSearchHeader);
     for (int i = 1; i <= db_.FirmCount(); ++i)
         appendName(*ListBox1, db_.Firms[i].Name.view());
-    // 4-5. The first name that begins with the text, else the header, which goes back to the
-    //      categories.
+    // The first name that begins with the text, else the header, which goes back to the
+    // categories.
     const std::optional<int> found = krum::firstItemBeginningWith(
         Edit2->text().toStdU16String(), namesListed(*ListBox1, 1, 1 + db_.FirmCount()));
     ListBox1->setItemIndex(found ? *found + 1 : 0);
-    // 6.
+    // Shown as if the user had chosen it.
     ListBox1Click(Sender);
 }

@@ -78,9 +78,9 @@ void TSDIAppForm::Button2Click(QObject*) {
 }
 
 void TSDIAppForm::Button3Click(QObject* Sender) {
-    // 1. At 125 m the scroll positions are map coordinates; the highlights are gone.
+    // At 125 m the scroll positions are map coordinates; the highlights are gone.
     But1_15Click(Sender);
-    // 2.-5. The page, from the view and the clock (date, then time, read one after the other).
+    // The page, from the view and the clock (date, then time, read one after the other).
     const krum::PrintedView view{ScrollBox1->horzPosition(), ScrollBox1->vertPosition(),
                                  ScrollBox1->outerWidth(), ScrollBox1->outerHeight()};
     auto& services = krum::platform::services();
@@ -88,22 +88,21 @@ void TSDIAppForm::Button3Click(QObject* Sender) {
     const QString time = services.longTimeText(services.now().time());
     const krum::PrintPage page =
         krum::printLayout(view, date.toStdU16String(), time.toStdU16String());
-    // 6.
     Memo1->clearLines();
-    // 7.-8.
+    // The default printer, upright; no printer ends the press here.
     auto& printer = krum::platform::printer();
     if (!printer.chooseDefaultPrinter() || !printer.setPortrait()) {
         showFailure(this, printer.errorString());
         return;
     }
     printer.setFontFace(kPrintFontFace);
-    // 9.-10.
+    // "Печатает..." stays in the memo while the job runs.
     Memo1->setFirstLine(kPrintingMessage);
     if (!printer.beginJob()) {
         showFailure(this, printer.errorString());
         return;
     }
-    // 11.-14.
+    // Title, date line, emblem and the view, where the layout puts them.
     const auto rect = [](const krum::PageRect& r) {
         return QRect(r.left, r.top, r.width(), r.height());
     };
@@ -115,7 +114,7 @@ void TSDIAppForm::Button3Click(QObject* Sender) {
     // The page is in the job: while it is spooled the window paints "Печатает...", the clock
     // ticks and a press on "Печать" meets the running job.
     QCoreApplication::processEvents();
-    // 15.-16.
+    // Only a job that ended well clears the memo.
     if (!printer.endJob()) {
         showFailure(this, printer.errorString());
         return;

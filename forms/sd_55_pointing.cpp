@@ -34,23 +34,23 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
         showMagnifier(X, Y);
         return;
     }
-    // 1-2. The map point under the press.
+    // The map point under the press.
     Memo1->clearLines();
     const int mx = krum::displayToMap(X, state_.MapScale);
     const int my = krum::displayToMap(Y, state_.MapScale);
-    // 3. Come to 125 m, centred on the point.
+    // Come to 125 m, centred on the point.
     if (state_.MapScale != 1.0) {
         But1_15Click(Sender);
         ScrollBox1->setHorzPosition(mx - ScrollBox1->outerWidth() / 2);
         ScrollBox1->setVertPosition(my - ScrollBox1->outerHeight() / 2);
     }
-    // 4. The colour under the press, highlights included: they are erased only next.
+    // The colour under the press, highlights included: they are erased only next.
     const QRgb colour = mapCanvas_->pixel(mx, my);
-    // 5-6. Stop both highlights; no organisation directory stays open.
+    // Stop both highlights; no organisation directory stays open.
     ListBox1Clear(Sender);
     state_.FirmMode = false;
     state_.OfficeMode = false;
-    // 7. Close the directory controls.
+    // Close the directory controls.
     Edit1->hide();
     Memo2->hide();
     Edit2->hide();
@@ -58,7 +58,7 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     ListBox1->clearItems();
     ListBox1->hide();
     ListBox2->hide();
-    // 8. Name the area, or look for a street.
+    // Name the area, or look for a street.
     if (colour == krum::legend::kGreen || colour == krum::legend::kResidential) {
         Memo1->clearLines();
         Memo1->setFirstLine(colour == krum::legend::kGreen ? QStringLiteral("Зеленый массив")

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTextStream>
+#include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
@@ -50,6 +51,31 @@ struct FontSetup {
     ~FontSetup() {
         if (thread.joinable()) thread.join();
     }
+};
+
+// Calls back once, from the event loop, after the watched window has been painted as the
+// active window (it is painted again when the window manager activates it), or a while after
+// its first paint when it never becomes active.
+class SplashPainted : public QObject {
+  public:
+    explicit SplashPainted(std::function<void()> then) : then_(std::move(then)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !then_) return false;
+        if (static_cast<QWidget*>(watched)->isActiveWindow()) {
+            QMetaObject::invokeMethod(this, std::exchange(then_, nullptr), Qt::QueuedConnection);
+        } else if (!timerStarted_) {
+            timerStarted_ = true;
+            QTimer::singleShot(kInactiveWaitMs, this, [this] {
+                if (then_) std::exchange(then_, nullptr)();
+            });
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int kInactiveWaitMs = 200;
+    std::function<void()> then_;
+    bool timerStarted_ = false;
 };
 
 void reportToUser(const QString& text) {
@@ -115,7 +141,8 @@ bool Startup::prepareAll() {
 
 // The six windows in their order; none is shown. The main window makes the magnifier.
 void Startup::createWindows() {
-    mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
+    mainWindow_ =
+        std::make_unique<TSDIAppForm>(*db_, state_, nullptr, TSDIAppForm::Construction::Deferred);
     // The title is also the name under the minimised window, which task lists show.
     mainWindow_->setWindowIconText(forms::kApplicationTitle);
     aboutBox1_ = std::make_unique<TAboutBox1>();
@@ -129,24 +156,39 @@ void Startup::createWindows() {
 // One random line of each status file, read under the start-up failure rule; a draw past the
 // file's last line leaves the line empty.
 bool Startup::readStatusLines() {
-    const auto statusLine = [this](const char* file, int lines, QLabel* panel) {
+    const auto statusLine = [this](const char* file, int lines, QString& text) {
         auto& services = platform::services();
         services.seedFromClock();
         const int n = services.randomInRange(1, lines);
         std::string line;
         if (auto failure = readNthLine(state_.ExeDir + file, n, kStatusLineLength, line))
             return fail(*failure);
-        panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
-        panel->setText(QString::fromStdU16String(lineForDisplay(line)));
+        text = QString::fromStdU16String(lineForDisplay(line));
         return true;
     };
-    return statusLine(kRedStatusFile, kRedStatusLines, mainWindow_->Panel2) &&
-           statusLine(kBlueStatusFile, kBlueStatusLines, mainWindow_->Panel4);
+    return statusLine(kRedStatusFile, kRedStatusLines, redLine_) &&
+           statusLine(kBlueStatusFile, kBlueStatusLines, blueLine_);
+}
+
+// The main window's controls, made while the splash is up; the status lines go into them.
+void Startup::completeMainWindow() {
+    if (mainWindow_->Panel2) return;
+    mainWindow_->completeConstruction();
+    for (auto [panel, text] :
+         {std::pair{mainWindow_->Panel2, &redLine_}, std::pair{mainWindow_->Panel4, &blueLine_}}) {
+        panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
+        panel->setText(*text);
+    }
 }
 
 // The splash, the first view at 1 km, and the notice on its dates.
 void Startup::present() {
+    // Once the splash has been painted, the main window's controls are made behind it.
+    SplashPainted painted([this] { completeMainWindow(); });
+    aboutBox3_->installEventFilter(&painted);
     env_.showModal(*aboutBox3_);
+    aboutBox3_->removeEventFilter(&painted);
+    completeMainWindow();
     mainWindow_->adoptMapPicture();
     mainWindow_->But_1000Click(nullptr);
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);

@@ -56,11 +56,13 @@ class Startup {
     bool fail(const Failure& failure);
     void createWindows();
     bool readStatusLines();
+    void completeMainWindow();
     void present();
 
     StartupEnvironment env_;
     SharedState state_;
     std::unique_ptr<MapDatabase> db_;
+    QString redLine_, blueLine_; // the status lines, read before anything is shown
     std::unique_ptr<TSDIAppForm> mainWindow_;
     // Declared after the main window, so they go first.
     std::unique_ptr<TAboutBox1> aboutBox1_;

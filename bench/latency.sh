@@ -15,6 +15,7 @@
 #
 # Prints the medians (with the lowest and highest run) and writes the same table to REPORT
 # when given. Exit status 1 when a run fails. Needs xvfb, openbox, feh, x11-utils.
+# KRUM_BEFORE=PROG measures another build of the program in the same runs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 harness=$here/../tests/harness
@@ -31,6 +32,9 @@ krum=$(readlink -f "$1")
 benchdir=$(readlink -f "$2")
 runs=${3:-10}
 report=${4:-}
+# KRUM_BEFORE: another build of the program (an earlier one, beside the same data files),
+# measured in the same runs, for a comparison of before and after.
+before=${KRUM_BEFORE:+$(readlink -f "$KRUM_BEFORE")}
 map=$(dirname "$krum")/resources/city/pictures/map.bmp
 work=$KRUM_X11_TMP/latency
 mkdir -p "$work"
@@ -53,12 +57,15 @@ for ((run = 1; run <= runs; run++)); do
         echo "quit feh.rss"
         echo "exec xminimal.start $benchdir/xminimal"
         echo "quit xminimal.rss"
-        echo "exec krum.start $krum"
-        if [ "$notice" = 1 ]; then
-            echo "key krum.notice Return"
-        fi
-        echo "key krum.main Return"
-        echo "quit krum.rss"
+        for who in krum ${before:+before}; do
+            [ "$who" = krum ] && prog=$krum || prog=$before
+            echo "exec $who.start $prog"
+            if [ "$notice" = 1 ]; then
+                echo "key $who.notice Return"
+            fi
+            echo "key $who.main Return"
+            echo "quit $who.rss"
+        done
     } | "$benchdir/xlatency" >"$work/run.$run" || { echo "latency: run $run failed" >&2; exit 1; }
     if grep -q ' none$' "$work/run.$run"; then
         echo "latency: run $run: nothing painted:" >&2
@@ -103,6 +110,12 @@ ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f"
     [ "$notice" = 1 ] && row "krum: OK in the splash -> notice painted" krum.notice ms
     row "krum: last OK -> main window painted" krum.main ms
     row "krum: peak RSS" krum.rss MB
+    if [ -n "$before" ]; then
+        row "before: start -> splash painted" before.start ms
+        [ "$notice" = 1 ] && row "before: OK in the splash -> notice painted" before.notice ms
+        row "before: last OK -> main window painted" before.main ms
+        row "before: peak RSS" before.rss MB
+    fi
     row "floor: peak RSS" floor.rss MB
     row "feh: peak RSS" feh.rss MB
     row "xminimal: peak RSS" xminimal.rss MB

@@ -100,17 +100,24 @@ void setTextColor(QWidget* w, const QColor& color) {
 // 2. Construction
 // ---------------------------------------------------------------------------------------------
 
-TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent)
+TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent,
+                         Construction construction)
     : QWidget(parent), db_(db), state_(state) {
     setObjectName(QStringLiteral("SDIAppForm"));
     setWindowTitle(QStringLiteral("Электронная карта города Крумь"));
     setFont(arialCyr(13));
+    setWindowIcon(QIcon(QPixmap::fromImage(krum::pictures::load(krum::pictures::kEmblem64))));
+    setGeometry(521, 22, 383, 733);
+    AboutBox = new TAboutBox(windowIcon(), this);
+    if (construction == Construction::Complete) completeConstruction();
+}
+
+void TSDIAppForm::completeConstruction() {
+    if (Panel1) return;
     createControls();
     loadPictures();
     connectEvents();
-    setGeometry(521, 22, 383, 733);
     layoutRegions();
-    AboutBox = new TAboutBox(windowIcon(), this);
     addConveniences();
 }
 
@@ -327,7 +334,6 @@ void TSDIAppForm::loadPictures() {
     Image4->setOwnPicture(patch);
     patchCanvas_ = new Canvas(Image4->picture());
 
-    setWindowIcon(QIcon(QPixmap::fromImage(krum::pictures::load(pictures::kEmblem64))));
     Image2->setOwnPicture(krum::pictures::load(pictures::kEmblem32));
     Image3->setOwnPicture(krum::pictures::load(pictures::kSponsor));
     Image5->setOwnPicture(krum::pictures::load(pictures::kPrintEmblem));
@@ -386,7 +392,7 @@ void TSDIAppForm::connectEvents() {
 
 void TSDIAppForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layoutRegions();
+    if (Panel1) layoutRegions();
 }
 
 void TSDIAppForm::layoutRegions() {

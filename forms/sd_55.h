@@ -44,7 +44,11 @@ class ScrollBox;
 class TSDIAppForm : public QWidget {
     Q_OBJECT
   public:
-    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr);
+    // Deferred: only the window itself, its icon and the magnifier; the controls come with
+    // completeConstruction(), so that start-up can show the splash first.
+    enum class Construction { Complete, Deferred };
+    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr,
+                Construction construction = Construction::Complete);
     ~TSDIAppForm() override;
 
     // The map picture (RGB32, 1957 x 1991) and its drawing surface. Everything drawn on it is
@@ -53,6 +57,8 @@ class TSDIAppForm : public QWidget {
     // Takes over the map picture when start-up had it decoded in the background; start-up
     // calls it once the splash is closed, and any use of the picture before that does too.
     void adoptMapPicture();
+    // The controls of a window constructed Deferred; once only.
+    void completeConstruction();
     krum::platform::Canvas& mapCanvas() { return *mapCanvas_; }
     // The picture of Image5, copied onto every print.
     const QImage& printEmblem() const;

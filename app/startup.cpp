@@ -184,10 +184,20 @@ void Startup::completeMainWindow() {
 // The splash, the first view at 1 km, and the notice on its dates.
 void Startup::present() {
     // Once the splash has been painted, the main window's controls are made behind it.
-    SplashPainted painted([this] { completeMainWindow(); });
+    // Memory that runs out meanwhile closes the splash, to end start-up as it would have.
+    bool outOfMemory = false;
+    SplashPainted painted([this, &outOfMemory] {
+        try {
+            completeMainWindow();
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            aboutBox3_->done(QDialog::Rejected);
+        }
+    });
     aboutBox3_->installEventFilter(&painted);
     env_.showModal(*aboutBox3_);
     aboutBox3_->removeEventFilter(&painted);
+    if (outOfMemory) throw std::bad_alloc();
     completeMainWindow();
     mainWindow_->adoptMapPicture();
     mainWindow_->But_1000Click(nullptr);

@@ -103,6 +103,11 @@ void setTextColor(QWidget* w, const QColor& color) {
 TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent,
                          Construction construction)
     : QWidget(parent), db_(db), state_(state) {
+    // Whether the map being decoded in the background fits in memory is known at once, and
+    // must be before anything is shown, as for any picture made here.
+    if (krum::pictures::backgroundPictureStarted(krum::pictures::kMap) &&
+        !krum::pictures::backgroundPictureHeld())
+        throw std::bad_alloc();
     setObjectName(QStringLiteral("SDIAppForm"));
     setWindowTitle(QStringLiteral("Электронная карта города Крумь"));
     setFont(arialCyr(13));
@@ -316,11 +321,8 @@ void TSDIAppForm::createControls() {
 
 void TSDIAppForm::loadPictures() {
     namespace pictures = krum::pictures;
-    if (pictures::backgroundPictureStarted(pictures::kMap)) {
-        // Being decoded on the worker started at entry; adoptMapPicture() takes it over. Only
-        // whether it fits in memory is known now, and must be, as for any other picture here.
-        if (!pictures::backgroundPictureHeld()) throw std::bad_alloc();
-    } else {
+    // A map being decoded on the worker started at entry is taken over by adoptMapPicture().
+    if (!pictures::backgroundPictureStarted(pictures::kMap)) {
         map_ = krum::pictures::load(pictures::kMap);
         if (map_.isNull()) throw std::bad_alloc();
     }

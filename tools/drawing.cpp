@@ -648,10 +648,33 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Shape& s : drawing.shapes)
         paintShape(p, s);
+    QPainterPath water;
+    for (const Shape& s : drawing.shapes) {
+        if (s.kind == Shape::River) water.addPath(bandOf(QPolygonF(s.points), s.width));
+        if (s.kind == Shape::Water) water.addPolygon(QPolygonF(s.points));
+    }
+    water = water.simplified();
     for (const auto& s : set.streets) {
         const QPolygonF line = polylineOf(s);
         if (line.size() < 2 || s.Attr == 0) continue;
-        p.fillPath(bandOf(line, s.Attr), QColor(kStreet));
+        const QPainterPath band = bandOf(line, s.Attr);
+        p.fillPath(band, QColor(kStreet));
+        // Where the street itself crosses water it is a bridge: its railings are
+        // drawn over the water. An embankment only touches the water with its edge.
+        bool crosses = false;
+        for (int k = 1; k < line.size() && !crosses; ++k) {
+            const QLineF seg(line[k - 1], line[k]);
+            for (double d = 0; d < seg.length() && !crosses; d += 2)
+                crosses = water.contains(seg.pointAt(d / seg.length()));
+        }
+        if (crosses) {
+            p.save();
+            p.setClipPath(water);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(kBlack), 2));
+            p.drawPath(band);
+            p.restore();
+        }
     }
     p.setPen(QColor(kBlack));
     const LabelPlan plan = planStreetLabels(set, drawing);

@@ -18,12 +18,16 @@ std::string ioErrorMessage(int code) {
         return "Invalid drive";
     case kReadBeyondEnd:
         return "Read beyond end of file";
+    case kTextDoesNotFit:
+        return "Unable to insert a line";
     default:
         return "I/O error " + std::to_string(code);
     }
 }
 
-Failure failureOf(int code) { return {code, ioErrorMessage(code), {}}; }
+Failure failureOf(int code) {
+    return {code, ioErrorMessage(code), {}};
+}
 
 Failure failureFromErrno(int err) {
     switch (err) {

@@ -14,6 +14,7 @@ enum IoCode : int {
     kInvalidDrive = 15,
     kReadBeyondEnd = 100,
     kTooManyRecords = 1000, // a record file larger than its table
+    kTextDoesNotFit = 1001, // a text longer than the control that shows it
 };
 
 struct Failure {

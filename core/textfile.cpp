@@ -2,6 +2,7 @@
 
 #include "readonlyfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -15,33 +16,41 @@ constexpr std::size_t kChunk = 64 * 1024;
 } // namespace
 
 TextFile::~TextFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 IoResult TextFile::open(const std::string& path) {
     std::uint64_t size = 0;
-    if (auto f = openReadOnlyFile(path, fd_, size))
-        return f;
+    if (auto f = openReadOnlyFile(path, fd_, size)) return f;
     ended_ = false;
     buffer_.clear();
     bufPos_ = 0;
+    bytesRead_ = 0;
     return {};
 }
 
 IoResult TextFile::fill() {
     buffer_.resize(kChunk);
     bufPos_ = 0;
+    // At the limit one byte more is asked for: the file may well end there.
+    const std::size_t want =
+        bytesRead_ >= byteLimit_
+            ? 1
+            : std::size_t(std::min<std::uint64_t>(kChunk, byteLimit_ - bytesRead_));
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), kChunk);
+        const ssize_t n = ::read(fd_, buffer_.data(), want);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             const int err = errno;
             buffer_.clear();
             return failureFromErrno(err);
         }
         buffer_.resize(static_cast<std::size_t>(n));
+        if (n > 0 && bytesRead_ >= byteLimit_) {
+            buffer_.clear();
+            return failureOf(kTextDoesNotFit);
+        }
+        bytesRead_ += static_cast<std::uint64_t>(n);
         return {};
     }
 }
@@ -49,13 +58,10 @@ IoResult TextFile::fill() {
 // Looks at the next byte without taking it; -1 once the text has ended.
 IoResult TextFile::next(int& byte) {
     byte = -1;
-    if (fd_ < 0)
-        return failureFromErrno(EBADF);
-    if (ended_)
-        return {};
+    if (fd_ < 0) return failureFromErrno(EBADF);
+    if (ended_) return {};
     if (bufPos_ >= buffer_.size()) {
-        if (auto f = fill())
-            return f;
+        if (auto f = fill()) return f;
         if (buffer_.empty()) {
             ended_ = true;
             return {};
@@ -71,8 +77,7 @@ IoResult TextFile::next(int& byte) {
 
 IoResult TextFile::atEnd(bool& end) {
     int byte = -1;
-    if (auto f = next(byte))
-        return f;
+    if (auto f = next(byte)) return f;
     end = byte < 0;
     return {};
 }
@@ -81,25 +86,22 @@ IoResult TextFile::readLine(std::string& line, int maxChars) {
     line.clear();
     int byte = -1;
     for (;;) {
-        if (auto f = next(byte))
-            return f;
-        if (byte < 0)
-            return {};
+        if (auto f = next(byte)) return f;
+        if (byte < 0) return {};
         ++bufPos_;
-        if (byte == kCR)
-            break;
+        if (byte == kCR) break;
         if (line.size() < static_cast<std::size_t>(maxChars))
             line.push_back(static_cast<char>(byte));
     }
     // The line feed after a carriage return belongs to the line end.
-    if (auto f = next(byte))
-        return f;
-    if (byte == kLF)
-        ++bufPos_;
+    if (auto f = next(byte)) return f;
+    if (byte == kLF) ++bufPos_;
     return {};
 }
 
-IoResult TextFile::close() { return closeReadOnlyFile(fd_); }
+IoResult TextFile::close() {
+    return closeReadOnlyFile(fd_);
+}
 
 std::vector<std::string> splitTextLines(std::string_view text, int maxChars) {
     std::vector<std::string> lines;
@@ -108,14 +110,12 @@ std::vector<std::string> splitTextLines(std::string_view text, int maxChars) {
     while (i < stop) {
         std::string line;
         while (i < stop && text[i] != char(kCR)) {
-            if (line.size() < static_cast<std::size_t>(maxChars))
-                line.push_back(text[i]);
+            if (line.size() < static_cast<std::size_t>(maxChars)) line.push_back(text[i]);
             ++i;
         }
         if (i < stop) {
             ++i; // the carriage return
-            if (i < stop && text[i] == char(kLF))
-                ++i;
+            if (i < stop && text[i] == char(kLF)) ++i;
         }
         lines.push_back(std::move(line));
     }
@@ -126,37 +126,30 @@ namespace {
 IoResult readNthLineFrom(const std::string& path, int n, int maxChars, std::string& line) {
     line.clear();
     TextFile file;
-    if (auto f = file.open(path))
-        return f;
+    if (auto f = file.open(path)) return f;
     for (int i = 1; i <= n; ++i)
-        if (auto f = file.readLine(line, maxChars))
-            return f;
+        if (auto f = file.readLine(line, maxChars)) return f;
     return file.close();
 }
 
-IoResult readAllLinesFrom(const std::string& path, int maxChars,
-                          std::vector<std::string>& lines) {
-    lines.clear();
+IoResult readTextLinesFrom(const std::string& path, int maxChars, std::uint64_t maxBytes,
+                           const std::function<bool(std::string&&)>& take) {
     TextFile file;
-    if (auto f = file.open(path))
-        return f;
+    if (auto f = file.open(path)) return f;
+    file.setByteLimit(maxBytes);
     for (;;) {
         bool end = false;
-        if (auto f = file.atEnd(end))
-            return f;
-        if (end)
-            break;
+        if (auto f = file.atEnd(end)) return f;
+        if (end) break;
         std::string line;
-        if (auto f = file.readLine(line, maxChars))
-            return f;
-        lines.push_back(std::move(line));
+        if (auto f = file.readLine(line, maxChars)) return f;
+        if (!take(std::move(line))) return failureOf(kTextDoesNotFit);
     }
     return file.close();
 }
 
 IoResult withPath(IoResult failure, const std::string& path) {
-    if (failure)
-        failure->path = path;
+    if (failure) failure->path = path;
     return failure;
 }
 } // namespace
@@ -165,8 +158,17 @@ IoResult readNthLine(const std::string& path, int n, int maxChars, std::string& 
     return withPath(readNthLineFrom(path, n, maxChars, line), path);
 }
 
+IoResult readTextLines(const std::string& path, int maxChars, std::uint64_t maxBytes,
+                       const std::function<bool(std::string&&)>& take) {
+    return withPath(readTextLinesFrom(path, maxChars, maxBytes, take), path);
+}
+
 IoResult readAllLines(const std::string& path, int maxChars, std::vector<std::string>& lines) {
-    return withPath(readAllLinesFrom(path, maxChars, lines), path);
+    lines.clear();
+    return readTextLines(path, maxChars, kNoByteLimit, [&](std::string&& line) {
+        lines.push_back(std::move(line));
+        return true;
+    });
 }
 
 } // namespace krum

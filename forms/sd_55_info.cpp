@@ -23,7 +23,6 @@ namespace {
 
 const QString kPrintFontFace = QStringLiteral("Arial Cyr");
 const QString kPrintingMessage = QStringLiteral("Печатает...");
-constexpr const char* kUnableToInsertLine = "Unable to insert a line";
 
 // A failure inside a user action: the handler stops, the program goes on.
 void showFailure(QWidget* parent, const QString& message) {
@@ -39,18 +38,9 @@ QString referenceLine(const std::string& bytes) {
 // returns. The lines read until a failure stay in the memo.
 krum::IoResult fillReferenceText(Memo& memo, const std::string& path) {
     memo.clearLines();
-    krum::TextFile file;
-    if (auto f = file.open(path)) return f;
-    for (;;) {
-        bool end = false;
-        if (auto f = file.atEnd(end)) return f;
-        if (end) break;
-        std::string line;
-        if (auto f = file.readLine(line, krum::kReferenceLineLength)) return f;
-        if (!memo.appendLine(referenceLine(line)))
-            return krum::Failure{0, kUnableToInsertLine, path};
-    }
-    return file.close();
+    return krum::readTextLines(
+        path, krum::kReferenceLineLength, krum::kReferenceTextBytes,
+        [&](std::string&& line) { return memo.appendLine(referenceLine(line)); });
 }
 
 void showReferenceText(QWidget* owner, TAboutBox2* box, const std::string& path) {

@@ -31,7 +31,7 @@ class TestRecords : public QObject {
         return p;
     }
 
-private slots:
+  private slots:
     void streetConversion_data();
     void streetConversion();
     void organisationsHeldAsRead();
@@ -39,6 +39,8 @@ private slots:
     void recordFileEnds();
     void textLines_data();
     void textLines();
+    void textBounds_data();
+    void textBounds();
     void nthLine();
     void codePageAgreesWithQt();
     void codePageRejectsWhatItCannotHold();
@@ -56,8 +58,8 @@ void TestRecords::streetConversion_data() {
     QTest::newRow("polyline cut at X = 0")
         << streetRecord("A", {{10, 11}, {0, 5}, {30, 31}}) << QByteArray("A") << 1 << 10 << 11;
     QTest::newRow("only the low 16 bits")
-        << streetRecord("B", {{65536 + 100, 65536 * 3 + 7}, {5, 5}}) << QByteArray("B") << 2
-        << 100 << 7;
+        << streetRecord("B", {{65536 + 100, 65536 * 3 + 7}, {5, 5}}) << QByteArray("B") << 2 << 100
+        << 7;
     QTest::newRow("low 16 bits are signed")
         << streetRecord("C", {{0x0001FFFF, 0x8000}}) << QByteArray("C") << 1 << -1 << -32768;
     QTest::newRow("length byte above capacity")
@@ -154,20 +156,26 @@ void TestRecords::textLines_data() {
     QTest::addColumn<int>("maxChars");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("CR LF ends lines") << QByteArray("ab\r\ncd\r\n") << 255 << QStringList{"ab", "cd"};
+    QTest::newRow("CR LF ends lines")
+        << QByteArray("ab\r\ncd\r\n") << 255 << QStringList{"ab", "cd"};
     QTest::newRow("CR alone ends a line") << QByteArray("ab\rcd") << 255 << QStringList{"ab", "cd"};
     QTest::newRow("bare LF is a character")
         << QByteArray("ab\ncd\n") << 255 << QStringList{"ab\ncd\n"};
-    QTest::newRow("0x1A ends the text")
-        << QByteArray("ab\r\ncd\x1A" "ef\r\n") << 255 << QStringList{"ab", "cd"};
-    QTest::newRow("0x1A first") << QByteArray("\x1A" "ab") << 255 << QStringList{};
+    QTest::newRow("0x1A ends the text") << QByteArray("ab\r\ncd\x1A"
+                                                      "ef\r\n")
+                                        << 255 << QStringList{"ab", "cd"};
+    QTest::newRow("0x1A first") << QByteArray("\x1A"
+                                              "ab")
+                                << 255 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << 255 << QStringList{};
-    QTest::newRow("empty lines count") << QByteArray("\r\n\r\nx") << 255 << QStringList{"", "", "x"};
-    QTest::newRow("last line without end") << QByteArray("a\r\nlast") << 255 << QStringList{"a", "last"};
+    QTest::newRow("empty lines count")
+        << QByteArray("\r\n\r\nx") << 255 << QStringList{"", "", "x"};
+    QTest::newRow("last line without end")
+        << QByteArray("a\r\nlast") << 255 << QStringList{"a", "last"};
     QTest::newRow("300 characters cut to 255")
         << QByteArray(300, 'x') + "\r\nnext" << 255 << QStringList{QString(255, 'x'), "next"};
-    QTest::newRow("status lines cut to 250")
-        << QByteArray(300, 'y') + "\r\n" << 250 << QStringList{QString(250, 'y')};
+    QTest::newRow("status lines cut to 250") << QByteArray(300, 'y') + "\r\n"
+                                             << 250 << QStringList{QString(250, 'y')};
 }
 
 void TestRecords::textLines() {
@@ -187,6 +195,46 @@ void TestRecords::textLines() {
     for (const auto& l : splitTextLines(bytes.toStdString(), maxChars))
         split << QString::fromLatin1(l.data(), int(l.size()));
     QCOMPARE(split, lines);
+}
+
+// A reference text stops at a bound on bytes read and when its reader takes no more lines;
+// the lines handed over until then stay.
+void TestRecords::textBounds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qulonglong>("maxBytes");
+    QTest::addColumn<int>("taken"); // lines the reader takes at most
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("message");
+
+    const QString noRoom = QStringLiteral("Unable to insert a line");
+    QTest::newRow("just within the bound")
+        << QByteArray("ab\r\ncd") << qulonglong(6) << 10 << QStringList{"ab", "cd"} << QString();
+    QTest::newRow("one endless line")
+        << QByteArray(300000, '\0') << qulonglong(100000) << 10 << QStringList{} << noRoom;
+    QTest::newRow("the bound inside a later line")
+        << QByteArray("ab\r\n") + QByteArray(100000, 'x') << qulonglong(70000) << 10
+        << QStringList{"ab"} << noRoom;
+    QTest::newRow("0x1A before the bound") << QByteArray("ab\x1A") + QByteArray(100000, 'x')
+                                           << qulonglong(3) << 10 << QStringList{"ab"} << QString();
+    QTest::newRow("no room for the third line")
+        << QByteArray("1\r2\r3\r4") << qulonglong(100) << 2 << QStringList{"1", "2"} << noRoom;
+}
+
+void TestRecords::textBounds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qulonglong, maxBytes);
+    QFETCH(int, taken);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, message);
+
+    QStringList got;
+    const IoResult failure = readTextLines(write(bytes), 255, maxBytes, [&](std::string&& line) {
+        if (got.size() >= taken) return false;
+        got << QString::fromLatin1(line.data(), int(line.size()));
+        return true;
+    });
+    QCOMPARE(got, lines);
+    QCOMPARE(failure ? QString::fromStdString(failure->message) : QString(), message);
 }
 
 void TestRecords::nthLine() {
@@ -234,10 +282,12 @@ void TestRecords::codePageAgreesWithQt() {
             continue;
         }
         QCOMPARE(QChar(ours), expected.at(0));
-        QCOMPARE(encodeCp1251Char(ours), std::optional<unsigned char>(static_cast<unsigned char>(b)));
+        QCOMPARE(encodeCp1251Char(ours),
+                 std::optional<unsigned char>(static_cast<unsigned char>(b)));
     }
     QCOMPARE(cp1251ToUtf8("\xC0\xB8\xA8"), std::string("АёЁ"));
-    QCOMPARE(utf8ToCp1251("Ёлка 8 Марта"), std::optional<std::string>("\xA8\xEB\xEA\xE0 8 \xCC\xE0\xF0\xF2\xE0"));
+    QCOMPARE(utf8ToCp1251("Ёлка 8 Марта"),
+             std::optional<std::string>("\xA8\xEB\xEA\xE0 8 \xCC\xE0\xF0\xF2\xE0"));
 }
 
 void TestRecords::codePageRejectsWhatItCannotHold() {

@@ -12,6 +12,7 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 . "$KRUM_HARNESS_DIR/x11lib.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
@@ -21,7 +22,6 @@ krum=$build/krum
 sources=$(dirname "$0")/../data
 say() { echo "screenshots: $*"; }
 
-main_caption="Электронная карта города Крумь"
 
 # --- Places worked out from the data ------------------------------------------
 
@@ -93,30 +93,37 @@ highlight() { # SHOT
     echo $((${off%.*} + ${red%.*}))
 }
 
-# save_blinking NAME: the whole screen at a moment the highlight is drawn.
+# save_blinking NAME: the whole screen at a moment the highlight is drawn. The shots are
+# taken first, in a quick burst across more than one blink, and judged afterwards.
 save_blinking() {
-    local name=$1 n count best=-1 bestshot=
-    for ((n = 1; n <= 5; n++)); do
+    local name=$1 n count best=-1 least= bestshot=
+    for ((n = 1; n <= 8; n++)); do
         x11_screenshot "$work/$name-$n.png"
+        sleep 0.07
+    done
+    for ((n = 1; n <= 8; n++)); do
         count=$(highlight "$work/$name-$n.png")
-        if [ "${count%.*}" -gt "$best" ] 2>/dev/null; then
-            best=${count%.*}
+        if [ "$count" -gt "$best" ]; then
+            best=$count
             bestshot=$work/$name-$n.png
         fi
-        sleep 0.2
+        [ -n "$least" ] && [ "$least" -le "$count" ] || least=$count
     done
-    [ -n "$bestshot" ] || x11_fail "$name: no screenshot"
+    # Both phases of the blink must be among the shots, or none shows it for sure.
+    [ "$best" -gt "$least" ] || x11_fail "$name: no shot shows the highlight blink"
     /usr/bin/convert "$bestshot" +repage "$out/$name.png"
     say "$name.png (highlight score $best)"
 }
 
-press() { # WHAT X Y in the side panel
-    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
+press() { # CONTROL: a control of the main window by its name
+    krum_press "$win" "$1" || x11_fail "could not press $1"
     sleep 0.4
 }
 
-bar() { # WHAT LEFT WIDTH of a button of the top bar
-    x11_click_in "$win" $(($2 + $3 / 2)) 13 || x11_fail "could not press $1"
+# choose WHAT X Y: a line of a list, at a point of the side panel.
+choose() {
+    x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not choose $1"
+    sleep 0.4
 }
 
 # --- The program --------------------------------------------------------------
@@ -130,23 +137,22 @@ say "pressing on $street at ($sx, $sy), searching for $word"
 setxkbmap -layout ru || x11_fail "no Russian keyboard layout"
 cd "$work" || exit 2
 x11_start_app "$work/log" "$krum"
-dialog=$(x11_wait_window "$main_caption " 20) || x11_fail "no splash window"
+dialog=$(x11_wait_window "$KRUM_SPLASH_CAPTION" 20) || x11_fail "no splash window"
 sleep 0.3
 save_window splash "$dialog"
 x11_key "$dialog" Return || x11_fail "the splash window took no key"
-if dialog=$(x11_wait_window "Внимание" 3); then
+if dialog=$(x11_wait_window "$KRUM_NOTICE_CAPTION" 3); then
     sleep 0.3
     save_window notice "$dialog"
     x11_key "$dialog" Return || x11_fail "the notice took no key"
 fi
-win=$(x11_wait_window "$main_caption" 20) || x11_fail "no main window"
+win=$(x11_wait_window "$KRUM_MAIN_CAPTION" 20) || x11_fail "no main window"
 for ((i = 0; i < 100; i++)); do
     xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
     sleep "$X11_POLL"
 done
 read -r cx cy cw ch < <(x11_geometry "$win")
-# The viewport under the top bar, beside the side panel, above the two status lines.
-vx=$cx vy=$((cy + 30)) vw=$((cw - 228)) vh=$((ch - 70))
+read -r vx vy vw vh < <(krum_viewport "$win")
 panel=$((cw - 228))
 sleep 1.5 # the clock shows the time
 save window
@@ -166,7 +172,7 @@ if [ -n "$green" ]; then
     read -r gx gy <<<"$green"
     x11_click $((vx + 30 + gx)) $((vy + 30 + gy)) || x11_fail "could not press on the green area"
     sleep 0.6
-    save area-press "$((cx + panel))" "$cy" 228 120
+    save area-press "$((cx + panel))" "$((cy + 30))" 228 78
 else
     say "no green area in view: no area-press.png"
 fi
@@ -180,33 +186,36 @@ x11_key "$dialog" Return || x11_fail "the magnifier took no key"
 x11_wait_no_window "УВЕЛИЧЕНИЕ" 5
 
 # The street directory: "Улицы", the beginning of a name typed, the street shown.
-press "Улицы" $((9 + 6 + 97)) $((196 + 18 + 10))
-press "the search box" $((16 + 96)) $((385 + 12))
+press ButStreet
+press Edit1
 x11_type "$win" "$word" || x11_fail "could not type"
 sleep 0.6
 save_blinking streets
 
 # The commercial directory: "Коммерчес.", the categories, the first category, its first firm.
-press "Коммерчес." $((9 + 112 + 44)) $((147 + 17 + 12))
-save firm-categories "$((cx + panel))" "$cy" 228 $((30 + 470))
-press "the first category" 100 $((247 + 2 + 7))
-press "the first name" 100 $((247 + 2 + 12 + 6))
+# ListBox3 at (6, 247) with items 15 high, ListBox1 at (5, 247) with items 12 high under
+# its header line.
+press ButKom
+save firm-categories "$((cx + panel))" "$((cy + 30))" 228 440
+choose "the first category" 100 $((247 + 2 + 7))
+choose "the first name" 100 $((247 + 2 + 12 + 6))
 save_blinking firm
 
 # The administrative directory: "Администр.", the first category, its first office.
-press "Администр." $((9 + 6 + 44)) $((147 + 17 + 12))
-press "the first category" 100 $((248 + 2 + 8))
-press "the first name" 100 $((247 + 2 + 12 + 6))
+# ListBox2 at (6, 248) with items 16 high.
+press ButAdm
+choose "the first category" 100 $((248 + 2 + 8))
+choose "the first name" 100 $((247 + 2 + 12 + 6))
 save_blinking office
 
 # The reference texts.
-bar "Историческая справка" 6 160
+press Button1
 dialog=$(x11_wait_window "СПРАВКА" 10) || x11_fail "no historical note"
 sleep 0.4
 save_window history "$dialog"
 x11_key "$dialog" Return
 x11_wait_no_window "СПРАВКА" 5
-bar "Телефоны" 412 120
+press Button5
 dialog=$(x11_wait_window "СПРАВКА" 10) || x11_fail "no telephone list"
 sleep 0.4
 save_window phones "$dialog"
@@ -214,7 +223,7 @@ x11_key "$dialog" Return
 x11_wait_no_window "СПРАВКА" 5
 
 # The about window.
-bar "О программе" 168 120
+press Button2
 dialog=$(x11_wait_window "Электронная карта города КРУМЬ" 10) || x11_fail "no about window"
 sleep 0.4
 save_window about "$dialog"
@@ -222,14 +231,14 @@ x11_key "$dialog" Return
 sleep 0.4
 
 # Printing: the page as the printer gets it.
-bar "Печать" 290 120
+press Button3
 x11_wait_print_output 30 || x11_fail "nothing printed"
 gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r50 -sOutputFile="$work/page.png" \
     "$KRUM_PRINT_OUTPUT" || x11_fail "ghostscript cannot render the page"
 /usr/bin/convert "$work/page.png" -bordercolor '#909090' -border 1 "$out/print.png"
 say "print.png"
 
-bar "Выход" 534 120
+press Button4
 x11_wait_exit "$APP_PID" 10 || x11_fail "the program did not end"
 
 # A data file missing: what start-up says.
@@ -244,5 +253,5 @@ save_window missing-file "$dialog"
 x11_key "$dialog" Return
 x11_wait_exit "$APP_PID" 10
 
-rm -rf "$work"
+[ "${KRUM_SCREENSHOTS_KEEP:-}" = 1 ] && cp -r "$work" /tmp/screenshots-work || rm -rf "$work"
 say "done: $(ls "$out" | wc -l) pictures in $out"

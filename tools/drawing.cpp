@@ -221,13 +221,6 @@ QString streetLabel(const std::string& cp1251Name) {
 
 namespace {
 
-QPolygonF polylineOf(const krum::TStreetRec& s) {
-    QPolygonF line;
-    for (int k = 0; k < krum::kStreetPoints && s.Points[k].X != 0; ++k)
-        line << QPointF(s.Points[k].X, s.Points[k].Y);
-    return line;
-}
-
 void paintShape(QPainter& p, const Shape& s) {
     const auto fill = [&](QRgb c) {
         p.setPen(Qt::NoPen);
@@ -360,18 +353,6 @@ bool isSquare(const krum::TStreetRec& s) {
         .endsWith(QString::fromUtf8(" площадь"));
 }
 
-double distanceToLine(QPointF q, const QPolygonF& line) {
-    double best = 1e9;
-    for (int i = 1; i < line.size(); ++i) {
-        const QPointF a = line[i - 1], d = line[i] - a;
-        const double l2 = QPointF::dotProduct(d, d);
-        const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / l2, 0.0, 1.0) : 0;
-        best = std::min(best, QLineF(q, a + d * t).length());
-    }
-    if (line.size() == 1) best = QLineF(q, line[0]).length();
-    return best;
-}
-
 // The stretches of a segment clear of every other street's band, as distances
 // from its start: a label there names one street only.
 std::vector<std::pair<double, double>> clearStretches(const std::vector<QPolygonF>& lines,
@@ -469,7 +450,7 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
     std::vector<QPolygonF> lines;
     std::vector<double> widths;
     for (const auto& s : set.streets) {
-        lines.push_back(polylineOf(s));
+        lines.push_back(streetLine(s));
         widths.push_back(s.Attr);
     }
     Occupied taken;
@@ -628,6 +609,25 @@ LabelPlan planStreetLabels(const DataSet& set, const Drawing& drawing) {
 
 namespace {} // namespace
 
+QPolygonF streetLine(const krum::TStreetRec& s) {
+    QPolygonF line;
+    for (int k = 0; k < krum::kStreetPoints && s.Points[k].X != 0; ++k)
+        line << QPointF(s.Points[k].X, s.Points[k].Y);
+    return line;
+}
+
+double distanceToLine(QPointF q, const QPolygonF& line) {
+    double best = 1e9;
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], d = line[i] - a;
+        const double l2 = QPointF::dotProduct(d, d);
+        const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, QLineF(q, a + d * t).length());
+    }
+    if (line.size() == 1) best = QLineF(q, line[0]).length();
+    return best;
+}
+
 // A band along a line as one outline: stroked line by line, the joints of an
 // antialiased polyline let a trace of what lies under show through.
 QPainterPath bandOf(const QPolygonF& line, double width) {
@@ -655,7 +655,7 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     }
     water = water.simplified();
     for (const auto& s : set.streets) {
-        const QPolygonF line = polylineOf(s);
+        const QPolygonF line = streetLine(s);
         if (line.size() < 2 || s.Attr == 0) continue;
         const QPainterPath band = bandOf(line, s.Attr);
         p.fillPath(band, QColor(kStreet));

@@ -76,6 +76,12 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing);
 // The same, reduced to the map's colour table.
 QImage renderMap(const DataSet& set, const Drawing& drawing);
 
+// The centre line of a street, up to the point with x = 0 that ends it.
+QPolygonF streetLine(const krum::TStreetRec& s);
+
+// Distance from q to the nearest point of a polyline.
+double distanceToLine(QPointF q, const QPolygonF& line);
+
 // A band along a line as one outline: stroked line by line, the joints of an
 // antialiased polyline let a trace of what lies under show through.
 QPainterPath bandOf(const QPolygonF& line, double width);

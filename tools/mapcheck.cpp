@@ -25,24 +25,6 @@ QString nameOf(const krum::TStreetRec& s) {
     return QString::fromStdString(displayText(s.Name.view()));
 }
 
-QPolygonF lineOf(const krum::TStreetRec& s) {
-    QPolygonF line;
-    for (int k = 0; k < krum::kStreetPoints && s.Points[k].X != 0; ++k)
-        line << QPointF(s.Points[k].X, s.Points[k].Y);
-    return line;
-}
-
-double distanceTo(QPointF q, const QPolygonF& line) {
-    double best = line.isEmpty() ? 1e9 : QLineF(q, line[0]).length();
-    for (int i = 1; i < line.size(); ++i) {
-        const QPointF a = line[i - 1], d = line[i] - a;
-        const double l2 = QPointF::dotProduct(d, d);
-        const double t = l2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / l2, 0.0, 1.0) : 0;
-        best = std::min(best, QLineF(q, a + d * t).length());
-    }
-    return best;
-}
-
 // The word a name family shares: "Садов" for Садовая улица and 2-й Садовый
 // переулок; a name in the genitive is its own word ("Гагарина").
 QString familyOf(const QString& name) {
@@ -65,7 +47,7 @@ class MapChecker {
   public:
     MapChecker(const DataSet& set, const Drawing* drawing) : set_(set), drawing_(drawing) {
         for (const auto& s : set.streets) {
-            lines_.push_back(lineOf(s));
+            lines_.push_back(streetLine(s));
             names_.push_back(nameOf(s));
         }
     }
@@ -100,7 +82,7 @@ class MapChecker {
     bool joined(std::size_t i, QPointF end) const {
         for (std::size_t o = 0; o < lines_.size(); ++o)
             if (o != i && set_.streets[o].Attr > 0 &&
-                distanceTo(end, lines_[o]) <= set_.streets[o].Attr / 2.0 + 3)
+                distanceToLine(end, lines_[o]) <= set_.streets[o].Attr / 2.0 + 3)
                 return true;
         return false;
     }
@@ -182,7 +164,8 @@ void MapChecker::organisations(const char* file, const std::vector<Rec>& records
             o.Y >= krum::kMapHeight)
             continue;
         const auto s = std::size_t(it - names_.begin());
-        const double gap = distanceTo(QPointF(o.X, o.Y), lines_[s]) - set_.streets[s].Attr / 2.0;
+        const double gap =
+            distanceToLine(QPointF(o.X, o.Y), lines_[s]) - set_.streets[s].Attr / 2.0;
         if (gap > kMarkerReach)
             warn(file, int(r) + 1, "X, Y", name,
                  QString("the marker stands %1 pixels from the band of its street '%2' "
@@ -214,7 +197,7 @@ void MapChecker::labels() {
         for (std::size_t o = 0; o < lines_.size(); ++o) {
             if (o == self || set_.streets[o].Attr <= set_.streets[self].Attr) continue;
             for (const QPointF& c : centres)
-                if (distanceTo(c, lines_[o]) < set_.streets[o].Attr / 2.0) {
+                if (distanceToLine(c, lines_[o]) < set_.streets[o].Attr / 2.0) {
                     warn(file, record, {}, who,
                          "the label '" + text + "' crosses the band of '" + names_[o] + "'");
                     return;

@@ -9,8 +9,12 @@ namespace krum {
 
 IoResult openReadOnlyFile(const std::string& path, int& fd, std::uint64_t& size) {
     fd = -1;
-    // O_NONBLOCK keeps the open of a pipe with no writer from waiting forever.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK keeps the open of a pipe with no writer from waiting forever. A signal that
+    // interrupts the open is no failure of the file, as for read().
+    int opened = -1;
+    do {
+        opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (opened < 0 && errno == EINTR);
     if (opened < 0)
         return failureFromErrno(errno);
     struct stat st{};

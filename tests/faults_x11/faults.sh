@@ -18,6 +18,9 @@
 #                                                                box
 #   history-100mb     "Историческая справка" on a history text   the "КРУМЬ'96" error box   0
 #                     of 100 MB in one line                      within a second; it runs on
+#   open-interrupted  a signal interrupts the first open of a    the map as always; "Выход" 0
+#                     record file and of a status file (EINTR,   ends it
+#                     injected by strace)
 #
 # Run under with-x11.
 set -uo pipefail
@@ -34,8 +37,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 krum_scratch "faults-$case" "$krum" "$data"
 dir=$DIR
 
-# A box titled TITLE shows within SECS, alone of the program's windows when ALONE is set;
-# Return dismisses it.
+# A box titled TITLE shows within SECS; Return dismisses it.
 dismiss_box() {
     local title=$1 secs=$2 box
     box=$(x11_wait_window "$title" "$secs") || x11_fail "$case: no \"$title\" box within $secs s"
@@ -120,6 +122,17 @@ history-100mb)
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
     krum_press "$KRUM_WIN" Button1 # "Историческая справка"
     dismiss_box "КРУМЬ'96" 1
+    quit_normally
+    ;;
+open-interrupted)
+    command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
+    strace -f -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here" >&2; exit 77; }
+    printf '#!/bin/sh\nexec strace -f -qq -o "%s" -P "%s" -P "%s" -e trace=openat -e inject=openat:error=EINTR:when=1 "%s"\n' \
+        "$dir/trace" "$dir/00001103.gk" "$dir/00001105.gk" "$dir/krum" >"$dir/traced-krum"
+    chmod +x "$dir/traced-krum"
+    krum_start "$dir/log" "$dir/traced-krum" ||
+        x11_fail "$case: the main window was not shown maximised ($(cat "$dir/log/stderr"))"
+    grep -q 'EINTR' "$dir/trace" || x11_fail "$case: no open was interrupted"
     quit_normally
     ;;
 *)

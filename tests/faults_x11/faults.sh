@@ -127,7 +127,8 @@ history-100mb)
 open-interrupted)
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     strace -f -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here" >&2; exit 77; }
-    printf '#!/bin/sh\nexec strace -f -qq -o "%s" -P "%s" -P "%s" -e trace=openat -e inject=openat:error=EINTR:when=1 "%s"\n' \
+    # LeakSanitizer cannot work under ptrace: in the sanitizer build leaks are left to the others.
+    printf '#!/bin/sh\nexport ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"\nexec strace -f -qq -o "%s" -P "%s" -P "%s" -e trace=openat -e inject=openat:error=EINTR:when=1 "%s"\n' \
         "$dir/trace" "$dir/00001103.gk" "$dir/00001105.gk" "$dir/krum" >"$dir/traced-krum"
     chmod +x "$dir/traced-krum"
     krum_start "$dir/log" "$dir/traced-krum" ||

@@ -63,9 +63,10 @@ inline constexpr int kSidePanelWidth = 228;
 Regions alignRegions(int clientWidth, int clientHeight);
 
 // The smallest client area that still shows the whole side panel (its lowest control ends 467
-// pixels down) and a strip of map beside it; within the window's restored size.
+// pixels down) and a strip of map beside it; within the window's restored size, whose 383
+// pixels include the window manager's frame (up to 15 pixels of borders left and right).
 inline constexpr int kSidePanelContentHeight = 470;
-inline constexpr int kMinMapWidth = 152;
+inline constexpr int kMinMapWidth = 140;
 inline constexpr int kMinClientWidth = kSidePanelWidth + kMinMapWidth;
 inline constexpr int kMinClientHeight =
     kTopBarHeight + kSidePanelContentHeight + 2 * kStatusLineHeight;

@@ -1,13 +1,10 @@
 #include "Ab_55.h"
 
 #include "builtinpicture.h"
-#include "fonts.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 using krum::platform::PictureControl;
 
@@ -15,16 +12,9 @@ namespace {
 constexpr int kPictureSide = 346;
 }
 
-TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("УВЕЛИЧЕНИЕ"));
+TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent)
+    : InfoDialog(QStringLiteral("AboutBox"), QStringLiteral("УВЕЛИЧЕНИЕ"), {362, 390}, parent) {
     setWindowIcon(icon);
-    // A dialog frame: fixed size, the close command, no minimise or maximise boxes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(362, 390);
-    setFont(krum::platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
 
     ImageAb = new PictureControl(this);
     ImageAb->setObjectName(QStringLiteral("ImageAb"));
@@ -34,17 +24,8 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     ImageAb->setOwnPicture(
         krum::pictures::load(krum::pictures::kMagnifier, {kPictureSide, kPictureSide}));
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(1, 364, 361, 25);
-    OKButton->setDefault(true);
+    OKButton = makeOkButton({1, 364, 361, 25});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    OKButton->setFocus();
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 QImage& TAboutBox::picture() {

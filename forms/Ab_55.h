@@ -1,7 +1,8 @@
 #pragma once
 // The magnifier: a modal window showing a square of the map enlarged 1.4 times.
 
-#include <QDialog>
+#include "infodialog.h"
+
 #include <QImage>
 
 class QPushButton;
@@ -10,7 +11,7 @@ namespace krum::platform {
 class PictureControl;
 } // namespace krum::platform
 
-class TAboutBox : public QDialog {
+class TAboutBox : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
     explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr);

@@ -1,10 +1,10 @@
 #include "infodialog.h"
 
 #include "fonts.h"
+#include "frameplacement.h"
 
 #include <QFrame>
 #include <QPushButton>
-#include <QScreen>
 
 namespace krum::forms {
 
@@ -17,6 +17,10 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
     setFont(platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setFixedSize(client);
     setModal(true);
+    // The frame centred, whoever the parent is.
+    m_placement = new platform::FramePlacement(
+        this, platform::FramePlacement::When::EveryShowing,
+        [this](const QMargins& frame) { return platform::centredOnScreen(this, frame); });
 }
 
 QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
@@ -28,14 +32,7 @@ QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
 }
 
 void InfoDialog::showEvent(QShowEvent* event) {
-    // Centred on the screen, whoever the parent is.
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-        move(area.left() + (area.width() - outer.width()) / 2 + frameOffset.x(),
-             area.top() + (area.height() - outer.height()) / 2 + frameOffset.y());
-    }
+    m_placement->place();
     QDialog::showEvent(event);
     if (m_ok) m_ok->setFocus(Qt::OtherFocusReason);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// What the small modal windows share: a fixed dialog frame centred on the screen, the dialog
-// font, an "OK" button that is the default one and holds the focus, and the frame's close
-// command acting like "OK".
+// What the small modal windows share: a fixed dialog frame centred on the screen at every
+// opening, the dialog font, an "OK" button that is the default one and holds the focus, and
+// the frame's close command acting like "OK".
 
 #include <QDialog>
 #include <QImage>
 
 class QFrame;
 class QPushButton;
+
+namespace krum::platform {
+class FramePlacement;
+} // namespace krum::platform
 
 namespace krum::forms {
 
@@ -27,6 +31,7 @@ class InfoDialog : public QDialog {
 
   private:
     QPushButton* m_ok = nullptr;
+    krum::platform::FramePlacement* m_placement = nullptr;
 };
 
 // A picture frame: a lowered outer and a raised inner bevel, one pixel each, so its inside

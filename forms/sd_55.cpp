@@ -19,6 +19,7 @@
 #include "canvas.h"
 #include "categories.h"
 #include "fonts.h"
+#include "frameplacement.h"
 #include "groupbox.h"
 #include "listbox.h"
 #include "memo.h"
@@ -60,6 +61,7 @@ constexpr int kOutlineWidth = 2;
 constexpr int kMarkerWidth = 5;
 constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
 constexpr int kClockLeft = 189;
+constexpr QRect kNormalBounds(521, 22, 383, 733);
 
 // A 16 x 16 arrow picture; its bottom left colour is drawn transparent. On a screen of two or
 // three device pixels to a pixel each picture pixel is repeated, as pixel art must be: a smooth
@@ -112,7 +114,13 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
     setWindowTitle(QStringLiteral("Электронная карта города Крумь"));
     setFont(arialCyr(13));
     setWindowIcon(QIcon(QPixmap::fromImage(krum::pictures::load(krum::pictures::kEmblem64))));
-    setGeometry(521, 22, 383, 733);
+    setGeometry(kNormalBounds);
+    // Under a window manager the normal bounds are the frame's. The frame is known only once the
+    // manager has framed the window, which is first shown maximised: the bounds are applied
+    // when it is first restored.
+    new krum::platform::FramePlacement(
+        this, krum::platform::FramePlacement::When::FirstRestore,
+        [](const QMargins& frame) { return kNormalBounds.marginsRemoved(frame); });
     AboutBox = new TAboutBox(windowIcon(), this);
     if (construction == Construction::Complete) completeConstruction();
 }

@@ -424,14 +424,14 @@ void TestConveniences::minimumSize() {
     form.show();
     QCOMPARE(form.geometry(), QRect(521, 22, 383, 733)); // the restored size is kept
     form.resize(200, 150);
-    QCOMPARE(form.size(), QSize(380, 540));
+    QCOMPARE(form.size(), QSize(368, 540));
     QWidget* panel = child(form, "Panel3");
     QCOMPARE(panel->width(), 228);
     for (const char* name : {"Memo2", "GroupBox2", "Edit2", "ListBox1"}) {
         const QWidget* w = child(form, QString::fromLatin1(name));
         QVERIFY2(panel->rect().contains(w->geometry()), name);
     }
-    QCOMPARE(child(form, "ScrollBox1")->width(), 152);
+    QCOMPARE(child(form, "ScrollBox1")->width(), 140);
 }
 
 // At two device pixels to a pixel each arrow pixel is repeated 2 x 2, transparency included.

@@ -6,11 +6,13 @@
 #include "formfixture.h"
 
 #include "Ab_1.h"
+#include "Ab_55.h"
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "Ab_pojel.h"
 #include "builtinpicture.h"
 #include "errorbox.h"
+#include "frameplacement.h"
 #include "memo.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
@@ -31,6 +33,7 @@ using krum::platform::Memo;
 namespace {
 
 std::unique_ptr<QDialog> makeWindow(const QString& name) {
+    if (name == "AboutBox") return std::make_unique<TAboutBox>(QIcon());
     if (name == "AboutBox1") return std::make_unique<TAboutBox1>();
     if (name == "AboutBox2") return std::make_unique<TAboutBox2>();
     if (name == "AboutBox3") return std::make_unique<TAboutBox3>();
@@ -110,6 +113,8 @@ void TestDialogs::frames_data() {
         << "AboutBox2" << QStringLiteral("СПРАВКА") << QSize(473, 260) << QRect(197, 234, 75, 25);
     QTest::newRow("notice") << "AboutBox4" << QStringLiteral("Внимание") << QSize(298, 213)
                             << QRect(9, 180, 280, 25);
+    QTest::newRow("magnifier") << "AboutBox" << QStringLiteral("УВЕЛИЧЕНИЕ") << QSize(362, 390)
+                               << QRect(1, 364, 361, 25);
 }
 
 void TestDialogs::frames() {
@@ -137,16 +142,39 @@ void TestDialogs::frames() {
     QVERIFY(button->isDefault());
 
     // Opened: centred on the screen (up to the frame, unknown before the first showing), the
-    // OK button holding the focus.
+    // OK button holding the focus; and the frame comes to rest centred, at every opening.
     QRect where;
     QWidget* focused = nullptr;
+    QList<QRect> frames;
+    int looks = 0;
     modal::Watcher watch([&](QWidget* shown) {
-        where = shown->geometry();
-        focused = shown->focusWidget();
+        if (looks++ == 0) {
+            where = shown->geometry();
+            focused = shown->focusWidget();
+        }
+        // Looked at again and again (every few milliseconds, two seconds at most) until the
+        // frame has come to rest where it belongs; under X11 the window manager frames it.
+        const QRect area = shown->screen()->availableGeometry();
+        const QMargins margins = krum::platform::frameMargins(shown);
+        const QRect frame = shown->geometry().marginsAdded(margins);
+        const bool framed = QGuiApplication::platformName() != "xcb" || !margins.isNull();
+        const bool centred = framed && qAbs(frame.center().x() - area.center().x()) <= 1 &&
+                             qAbs(frame.center().y() - area.center().y()) <= 1;
+        if (!centred && looks < 400) return;
+        frames << frame;
+        looks = 0;
         static_cast<QDialog*>(shown)->accept();
     });
     w->exec();
-    QCOMPARE(watch.seen(), 1);
+    w->exec();
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames[1], frames[0]);
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY2(qAbs(frames[0].center().x() - area.center().x()) <= 1 &&
+                 qAbs(frames[0].center().y() - area.center().y()) <= 1,
+             qPrintable(QStringLiteral("frame centre %1,%2")
+                            .arg(frames[0].center().x())
+                            .arg(frames[0].center().y())));
     QCOMPARE(focused, button);
     const QRect screen = w->screen()->availableGeometry();
     QVERIFY2(
@@ -158,7 +186,7 @@ void TestDialogs::frames() {
 void TestDialogs::closing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("how");
-    for (const char* name : {"AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})
+    for (const char* name : {"AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})
         for (const char* how : {"Enter", "OK", "close command"})
             QTest::addRow("%s, %s", name, how)
                 << QString::fromLatin1(name) << QString::fromLatin1(how);

@@ -4,6 +4,7 @@
 #include "fakeservices.h"
 #include "formfixture.h"
 
+#include "frameplacement.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
@@ -149,7 +150,12 @@ void TestMainWindow::windowAndRegions() {
     form.showMaximized();
     QVERIFY(form.isMaximized());
     QCOMPARE(form.normalGeometry(), QRect(521, 22, 383, 733));
+    // Restored, the frame has the normal bounds: under a window manager the client area is the
+    // smaller. The frame stands a few looks before the window is left to the user.
     form.showNormal();
+    QTRY_COMPARE(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
+                 QRect(521, 22, 383, 733));
+    QTest::qWait(400);
     // A larger window: the side panel keeps its width, the viewport takes the rest.
     form.resize(1280, 1000);
     QCOMPARE(child(form, "Panel3")->geometry(), QRect(1052, 30, 228, 930));

@@ -1,0 +1,65 @@
+#pragma once
+
+// Places a top-level window by its outer bounds, frame included.
+//
+// A window manager tells the frame's size only once it has framed the window, so the window is
+// first placed with the frame margins known best (those last seen on a window of the same kind)
+// and placed again as the manager reports its frame, until the frame stands where it belongs.
+// A few tries at most: a manager that places windows in a way of its own is not fought, and
+// once the frame is in place the user's moves are left alone.
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace krum::platform {
+
+class FramePlacement : public QObject {
+    Q_OBJECT
+  public:
+    enum class When {
+        EveryShowing, // place() at each showing: the small windows
+        FirstRestore, // once, when the maximised window is first restored: the main window
+    };
+    // The client geometry that puts the frame where it belongs, given the frame's margins.
+    using ClientFor = std::function<QRect(const QMargins& frame)>;
+
+    FramePlacement(QWidget* window, When when, ClientFor clientFor);
+
+    // Places the window now and again as its frame is reported; for EveryShowing, call it as
+    // the window is shown (from its showEvent).
+    void place();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void start();
+    void stop();
+    void follow(bool look);
+
+    QWidget* m_window;
+    When m_when;
+    ClientFor m_clientFor;
+    bool m_active = false;
+    bool m_done = false; // FirstRestore: placed once, never again
+    int m_tries = 0;
+    // The manager reports the frame without moving the window's inside: it is looked for.
+    QTimer m_look;
+    int m_looks = 0;
+    int m_settled = 0;
+};
+
+// The margins of the window's frame as the window manager reports them; none before it has
+// framed the window, and none without a manager.
+QMargins frameMargins(const QWidget* window);
+
+// The client geometry that centres the window's frame on its screen's available area.
+QRect centredOnScreen(const QWidget* window, const QMargins& frame);
+
+} // namespace krum::platform

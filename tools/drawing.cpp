@@ -68,9 +68,10 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 return poly;
             };
             static const std::pair<const char*, Shape::Kind> areas[] = {
-                {"land", Shape::Land},   {"residential", Shape::Residential},
-                {"green", Shape::Green}, {"water", Shape::Water},
-                {"paved", Shape::Paved}, {"rail", Shape::Rail}};
+                {"land", Shape::Land},        {"residential", Shape::Residential},
+                {"green", Shape::Green},      {"water", Shape::Water},
+                {"paved", Shape::Paved},      {"rail", Shape::Rail},
+                {"building", Shape::Building}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
@@ -130,9 +131,9 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 
 QByteArray drawingSource(const Drawing& drawing) {
     static const char* kinds[] = {"land",  "residential", "green", "water",
-                                  "paved", "river",       "rail"};
+                                  "paved", "river",       "rail",  "building"};
     QString out = "# The drawing of the city under its streets, painted in this order:\n"
-                  "#   land|residential|green|water|paved x,y x,y ...   a filled polygon\n"
+                  "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
                   "#   river WIDTH x,y ...                              water along a line\n"
                   "#   rail x,y ...                                     a railway line\n"
                   "# then, over the streets and their names:\n"
@@ -238,6 +239,8 @@ void paintShape(QPainter& p, const Shape& s) {
         return fill(kWater);
     case Shape::Paved:
         return fill(kStreet);
+    case Shape::Building:
+        return fill(kBlack);
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;

@@ -16,7 +16,7 @@ namespace krumdata {
 inline constexpr const char* kDrawingSource = "city.txt";
 
 struct Shape {
-    enum Kind { Land, Residential, Green, Water, Paved, River, Rail } kind = Land;
+    enum Kind { Land, Residential, Green, Water, Paved, River, Rail, Building } kind = Land;
     int width = 0;   // River only
     QPolygon points; // polygon, or polyline for River and Rail
 };

@@ -24,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QWindow>
 
 #include <cmath>
@@ -286,7 +288,42 @@ void BM_FirstRepaintAtScale(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRepaintAtScale)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Both scroll bars of the map view at 125 m, each painted whole as on a scroll: with their own
+// plain style (as shipped), and with the application's style for comparison.
+void BM_RepaintScrollBars(benchmark::State& state) {
+    Window& w = shipped();
+    w.applyScale(3);
+    w.centreOn(1000, 1000);
+    QScrollBar* bars[] = {w.view().horizontalScrollBar(), w.view().verticalScrollBar()};
+    QStyle* own = bars[0]->style();
+    if (state.range(0) == 1)
+        for (QScrollBar* bar : bars)
+            bar->setStyle(QApplication::style());
+    QImage frames[2];
+    for (int k = 0; k < 2; ++k)
+        frames[k] = QImage(bars[k]->size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        for (int k = 0; k < 2; ++k)
+            bars[k]->render(&frames[k]);
+    for (QScrollBar* bar : bars)
+        bar->setStyle(own);
+    state.SetLabel(state.range(0) == 0 ? "own style" : "application style");
+}
+BENCHMARK(BM_RepaintScrollBars)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // --- Directories, over tables filled to their capacities -------------------------------------
+
+// The street list, 500 streets listed, painted whole.
+void BM_RepaintStreetList(benchmark::State& state) {
+    Window& w = full();
+    w.form->ButStreetClick(nullptr);
+    QWidget* list = w.form->findChild<QWidget*>(QStringLiteral("ListBox1"));
+    QApplication::processEvents();
+    QImage frame(list->size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        list->render(&frame);
+}
+BENCHMARK(BM_RepaintStreetList)->Unit(benchmark::kMicrosecond);
 
 // The street list filled with every street.
 void BM_ButStreetClick(benchmark::State& state) {

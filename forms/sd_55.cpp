@@ -212,9 +212,8 @@ template <std::size_t N> QStringList texts(const std::array<std::string_view, N>
 ListBox* listBox(QWidget* parent, const char* name, QRect geometry, int itemHeight,
                  const QStringList& items = {}) {
     auto* l = make<ListBox>(parent, name, geometry);
-    l->setUniformItemSizes(true);
-    l->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(itemHeight));
-    l->addItems(items);
+    l->setItemHeight(itemHeight);
+    l->addLines(items);
     return l;
 }
 

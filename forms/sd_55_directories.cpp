@@ -43,10 +43,27 @@ QString decoded(std::string_view cp1251) {
 }
 
 // Each name in the result list keeps its Windows-1251 bytes beside the text shown, so that the
-// searches compare exactly what the tables hold.
-void appendName(ListBox& list, std::string_view cp1251) {
-    list.addLine(decoded(cp1251));
-    list.item(list.count() - 1)->setData(Qt::UserRole, QByteArray(cp1251.data(), cp1251.size()));
+// searches compare exactly what the tables hold. Records first..last of a table, in one batch.
+template <class Table> void appendNames(ListBox& list, const Table& table, int first, int last) {
+    QStringList texts;
+    QList<QVariant> bytes;
+    texts.reserve(last - first + 1);
+    bytes.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i) {
+        const std::string_view cp1251 = table[i].Name.view();
+        texts << decoded(cp1251);
+        bytes << QByteArray(cp1251.data(), qsizetype(cp1251.size()));
+    }
+    list.addLines(texts, bytes);
+}
+
+// The names of records first..last of a table.
+template <class Table> std::vector<std::string> namesIn(const Table& table, int first, int last) {
+    std::vector<std::string> names;
+    names.reserve(std::size_t(std::max(0, last - first + 1)));
+    for (int i = first; i <= last; ++i)
+        names.emplace_back(table[i].Name.view());
+    return names;
 }
 
 // The bytes of items first..last - 1, read back from the list.
@@ -70,8 +87,7 @@ void listCategory(ListBox& categories, ListBox& results, Table& table, std::int1
     hits = 0;
     results.addLine(header);
     hits = std::int16_t(krum::gatherCategory(table, categories.itemIndex()));
-    for (int i = 1; i <= hits; ++i)
-        appendName(results, table[i].Name.view());
+    appendNames(results, table, 1, hits);
 }
 
 // Address, telephone and fax first, then the name put in front: four lines, each ended by a
@@ -116,8 +132,7 @@ void TSDIAppForm::ButStreetClick(QObject* Sender) {
     ListBox1->show();
     ListBox1->clearItems();
     ListBox3->hide();
-    for (int i = 1; i <= db_.StreetCount(); ++i)
-        appendName(*ListBox1, db_.Streets[i].Name.view());
+    appendNames(*ListBox1, db_.Streets, 1, db_.StreetCount());
     // Nothing of an organisation stays in the side panel.
     Memo1->clearLines();
     Memo2->hide();
@@ -281,12 +296,11 @@ void TSDIAppForm::Edit2Change(QObject* Sender) {
     Memo1->clearLines();
     // Every commercial organisation, in the table's current order.
     ListBox1->addLine(kFirmSearchHeader);
-    for (int i = 1; i <= db_.FirmCount(); ++i)
-        appendName(*ListBox1, db_.Firms[i].Name.view());
+    appendNames(*ListBox1, db_.Firms, 1, db_.FirmCount());
     // The first name that begins with the text, else the header, which goes back to the
     // categories.
     const std::optional<int> found = krum::firstItemBeginningWith(
-        Edit2->text().toStdU16String(), namesListed(*ListBox1, 1, 1 + db_.FirmCount()));
+        Edit2->text().toStdU16String(), namesIn(db_.Firms, 1, db_.FirmCount()));
     ListBox1->setItemIndex(found ? *found + 1 : 0);
     // Shown as if the user had chosen it.
     ListBox1Click(Sender);

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace krum::platform {
@@ -23,6 +25,39 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemClicked, this, [this] {
         if (m_inUserAction) m_itemClicked = true;
     });
+}
+
+namespace {
+
+// The list's delegate with a fixed row height.
+class FixedHeightDelegate : public QStyledItemDelegate {
+  public:
+    FixedHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
+
+} // namespace
+
+void ListBox::addLines(const QStringList& texts, const QList<QVariant>& values) {
+    const int first = count();
+    addItems(texts);
+    // Nothing shows the values, so no view needs to hear of them one by one.
+    const QSignalBlocker quiet(model());
+    for (int i = 0; i < values.size() && i < texts.size(); ++i)
+        item(first + i)->setData(Qt::UserRole, values[i]);
+}
+
+void ListBox::setItemHeight(int pixels) {
+    setUniformItemSizes(true);
+    QAbstractItemDelegate* old = itemDelegate();
+    setItemDelegate(new FixedHeightDelegate(pixels, this));
+    if (old && old->parent() == this) delete old;
 }
 
 QString ListBox::itemText(int index) const {

@@ -18,6 +18,11 @@ class ListBox : public QListWidget {
     explicit ListBox(QWidget* parent = nullptr);
 
     void addLine(const QString& text) { addItem(text); }
+    // Many lines at once, each with the value kept beside it under Qt::UserRole (none when
+    // `values` is shorter): one insertion, one layout.
+    void addLines(const QStringList& texts, const QList<QVariant>& values = {});
+    // Every item this tall, drawn by the list's own style (no style sheet per item).
+    void setItemHeight(int pixels);
     void clearItems() { clear(); }
     int count() const { return QListWidget::count(); }
     QString itemText(int index) const; // empty outside 0..count() - 1

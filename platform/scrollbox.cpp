@@ -1,21 +1,62 @@
 #include "scrollbox.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace krum::platform {
+
+namespace {
+
+// The Windows style's bevelled bars, as wide as the application style's.
+class PlainBarStyle : public QProxyStyle {
+  public:
+    PlainBarStyle(QStyle* plain, int extent) : QProxyStyle(plain), extent_(extent) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent) return extent_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    int extent_;
+};
+
+// One for every box, made with the first and kept for the program's life.
+QStyle* plainBarStyle() {
+    static QPointer<QStyle> style;
+    if (!style && qApp) {
+        if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+            style = new PlainBarStyle(
+                plain, QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+            style->setParent(qApp);
+        }
+    }
+    return style;
+}
+
+} // namespace
 
 ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     horizontalScrollBar()->setSingleStep(kLineStep);
     verticalScrollBar()->setSingleStep(kLineStep);
+    // Plain bevelled bars, which cost a fraction of the application style's to paint.
+    if (QStyle* style = plainBarStyle()) {
+        horizontalScrollBar()->setStyle(style);
+        verticalScrollBar()->setStyle(style);
+    }
 }
 
 void ScrollBox::setContent(QWidget* content) {
     setWidget(content);
     content->installEventFilter(this);
-    syncRanges();
+    syncRanges(true);
 }
 
 // Each bar is shown only when the content does not fit; a bar takes room from the other
@@ -35,14 +76,21 @@ ScrollBox::Layout ScrollBox::layoutFor(QSize content) const {
 
 // Const so that the getters can use it: it changes how the view is laid out, not what the box
 // holds.
-void ScrollBox::syncRanges() const {
+void ScrollBox::syncRanges(bool force) const {
     auto* self = const_cast<ScrollBox*>(this);
     const QSize content = widget() ? widget()->size() : QSize(0, 0);
+    const QSize inside = contentsRect().size();
+    if (!force && content == syncedContent_ && inside == syncedInside_) return;
+    syncedContent_ = content;
+    syncedInside_ = inside;
     const Layout layout = layoutFor(content);
-    self->setHorizontalScrollBarPolicy(layout.horzBar ? Qt::ScrollBarAlwaysOn
-                                                      : Qt::ScrollBarAlwaysOff);
-    self->setVerticalScrollBarPolicy(layout.vertBar ? Qt::ScrollBarAlwaysOn
-                                                    : Qt::ScrollBarAlwaysOff);
+    const auto policy = [](bool bar) {
+        return bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    };
+    if (horizontalScrollBarPolicy() != policy(layout.horzBar))
+        self->setHorizontalScrollBarPolicy(policy(layout.horzBar));
+    if (verticalScrollBarPolicy() != policy(layout.vertBar))
+        self->setVerticalScrollBarPolicy(policy(layout.vertBar));
     QScrollBar* horz = horizontalScrollBar();
     QScrollBar* vert = verticalScrollBar();
     horz->setRange(0, qMax(0, content.width() - layout.visible.width()));
@@ -77,13 +125,13 @@ void ScrollBox::setVertPosition(int position) {
 
 bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
     const bool handled = QScrollArea::eventFilter(watched, event);
-    if (watched == widget() && event->type() == QEvent::Resize) syncRanges();
+    if (watched == widget() && event->type() == QEvent::Resize) syncRanges(true);
     return handled;
 }
 
 void ScrollBox::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    syncRanges();
+    syncRanges(true);
 }
 
 } // namespace krum::platform

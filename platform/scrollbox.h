@@ -42,7 +42,10 @@ class ScrollBox : public QScrollArea {
         QSize visible;
     };
     Layout layoutFor(QSize content) const;
-    void syncRanges() const;
+    // Works the ranges out again only when a size they depend on changed since the last time,
+    // or always when forced (Qt's own layout of the area may have set them meanwhile).
+    void syncRanges(bool force = false) const;
+    mutable QSize syncedContent_, syncedInside_;
 };
 
 } // namespace krum::platform

@@ -97,12 +97,15 @@ bench: deps build
 	$(BUILD)/bench/bench_core --benchmark_out=$(BUILD)/bench/bench_core.json --benchmark_out_format=json
 	$(BUILD)/bench/bench_mapview --benchmark_out=$(BUILD)/bench/bench_mapview.json --benchmark_out_format=json
 
-# Start-up latency of the real program against the floor program, LATENCY_RUNS runs each on
-# a private X server; the table also goes to $(BUILD)/bench/latency.txt.
+# Start-up latency of the real program against the floor program, feh and a bare Xlib window,
+# LATENCY_RUNS runs each on a private X server, then the user's actions in the real program,
+# cold and warm, ACTIONS_RUNS runs; the tables also go to $(BUILD)/bench/.
 LATENCY_RUNS ?= 10
+ACTIONS_RUNS ?= 5
 
 latency: deps build
 	bench/latency.sh $(BUILD)/krum $(BUILD)/bench $(LATENCY_RUNS) $(BUILD)/bench/latency.txt
+	bench/actions.sh $(BUILD)/krum $(BUILD)/bench $(ACTIONS_RUNS) $(BUILD)/bench/actions.txt
 
 # The long random session on the main window: SOAK_ACTIONS actions from SOAK_SEED (a new seed
 # each run unless given). A failure prints the seed and the action index, and how to replay it.

@@ -20,6 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -575,6 +578,14 @@ BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // For the measurement of actions in the real program: where to press on a street in the
+    // fullest cell, in map pixels.
+    if (argc == 2 && std::strcmp(argv[1], "--hit-point") == 0) {
+        const QPoint hit = hitTestPoints().hit;
+        std::printf("%d %d\n", hit.x(), hit.y());
+        shippedWindow.reset();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

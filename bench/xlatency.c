@@ -14,6 +14,8 @@
  *   move X Y                   move the pointer, untimed
  *   settle                     wait until the screen has been still for the quiet time
  *   sleep MS                   wait
+ *   keymap KEYSYM...           put keys missing from the keyboard on spare keycodes now, so
+ *                              that a program started later has them from its start
  *   ignore X Y W H             leave out damage lying wholly inside this box (a clock)
  *   quit LABEL                 alt+F4, then (after 5 s) SIGTERM; prints "LABEL KB", the peak
  *                              resident set of the program started last
@@ -290,6 +292,11 @@ int main(int argc, char** argv) {
             settle();
             printf("settled\n");
             fflush(stdout);
+        } else if (!strcmp(cmd, "keymap")) {
+            for (int k = 1; k < n; ++k) {
+                const KeySym sym = XStringToKeysym(words[k]);
+                if (sym != NoSymbol) keycodeFor(sym);
+            }
         } else if (!strcmp(cmd, "sleep") && n == 2) {
             usleep((useconds_t)(atof(words[1]) * 1000));
         } else if (!strcmp(cmd, "ignore") && n == 5 && ignoredCount < MAX_IGNORED) {

@@ -6,7 +6,8 @@
 //   3. Regions                   the aligned panels on every resize
 //   4. Exit                      Button4Click
 //   5. Zoom and scrolling        the four scale handlers, the four arrows
-//   6. Blinking and clock        Timer1Timer, Timer2Timer, ListBox1Clear, Timer3Timer
+//   6. Blinking and clock        Timer1Timer, Timer2Timer (drawn by MapHighlights),
+//                                ListBox1Clear, Timer3Timer
 //
 // Presses on the map live in sd_55_pointing.cpp, the directories in sd_55_directories.cpp,
 // the reference texts, the about window and printing in sd_55_info.cpp.
@@ -41,11 +42,9 @@
 
 #include <new>
 
-using krum::platform::Canvas;
 using krum::platform::GroupBox;
 using krum::platform::ListBox;
 using krum::platform::Memo;
-using krum::platform::PenMode;
 using krum::platform::PictureControl;
 using krum::platform::ScrollBox;
 
@@ -55,11 +54,6 @@ using krum::platform::ScrollBox;
 
 namespace {
 
-const QColor kOutlineColor(198, 0, 0);
-const QColor kMarkerColor(255, 0, 0);
-constexpr int kOutlineWidth = 2;
-constexpr int kMarkerWidth = 5;
-constexpr int kPatchHalf = 10; // the patch under the marker is 20 x 20
 constexpr int kClockLeft = 189;
 constexpr QRect kNormalBounds(521, 22, 383, 733);
 
@@ -104,7 +98,7 @@ void setTextColor(QWidget* w, const QColor& color) {
 
 TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent,
                          Construction construction)
-    : QWidget(parent), db_(db), state_(state) {
+    : QWidget(parent), db_(db), state_(state), highlights_(db, state) {
     // Whether the map being decoded in the background fits in memory is known at once, and
     // must be before anything is shown, as for any picture made here.
     if (krum::pictures::backgroundPictureStarted(krum::pictures::kMap) &&
@@ -134,10 +128,7 @@ void TSDIAppForm::completeConstruction() {
     addConveniences();
 }
 
-TSDIAppForm::~TSDIAppForm() {
-    delete mapCanvas_;
-    delete patchCanvas_;
-}
+TSDIAppForm::~TSDIAppForm() = default;
 
 QImage& TSDIAppForm::mapPicture() {
     adoptMapPicture();
@@ -334,14 +325,13 @@ void TSDIAppForm::loadPictures() {
         if (map_.isNull()) throw std::bad_alloc();
     }
     Image1->setPicture(&map_);
-    mapCanvas_ = new Canvas(&map_);
-    // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.
-    mapCanvas_->setChangeHook([this](const QRect& changed) { Image1->invalidate(changed); });
-
-    QImage patch(2 * kPatchHalf, 2 * kPatchHalf, QImage::Format_RGB32);
+    const int side = krum::forms::MapHighlights::kPatchSide;
+    QImage patch(side, side, QImage::Format_RGB32);
     patch.fill(Qt::black);
     Image4->setOwnPicture(patch);
-    patchCanvas_ = new Canvas(Image4->picture());
+    highlights_.setPictures(&map_, Image4->picture());
+    // Drawing happens at 125 m only, where the control shows the picture pixel for pixel.
+    highlights_.setMapChangeHook([this](const QRect& changed) { Image1->invalidate(changed); });
 
     Image2->setOwnPicture(krum::pictures::load(pictures::kEmblem32));
     Image3->setOwnPicture(krum::pictures::load(pictures::kSponsor));
@@ -479,68 +469,12 @@ void TSDIAppForm::BitBtnDownClick(QObject*) {
 // 6. Blinking and clock
 // ---------------------------------------------------------------------------------------------
 
-void TSDIAppForm::drawStreet(int s, Segments direction) {
-    const krum::TStreetRec& street = db_.Streets[s];
-    const int n = krum::polylineLength(street);
-    // A street of fewer than two points has no segment: nothing is drawn, in either phase, and
-    // the hit test never finds it.
-    for (int k = 2; k <= n; ++k) {
-        krum::TMapPoint from = street.Points[k - 2];
-        krum::TMapPoint to = street.Points[k - 1];
-        if (direction == Segments::Backwards) std::swap(from, to);
-        mapCanvas_->moveTo(from.X, from.Y);
-        mapCanvas_->lineTo(to.X, to.Y);
-    }
-}
-
 void TSDIAppForm::Timer1Timer(QObject*) {
-    const auto setPen = [this] {
-        mapCanvas_->setPenMode(PenMode::Xor);
-        mapCanvas_->setPenColor(kOutlineColor);
-        mapCanvas_->setPenWidth(kOutlineWidth);
-    };
-    if (state_.StreetBlink) {
-        state_.StreetShown = !state_.StreetShown;
-        setPen();
-        if (state_.SelStreet != 0) drawStreet(state_.SelStreet, Segments::Forwards);
-    } else if (state_.StreetShown) {
-        setPen();
-        if (state_.SelStreet != 0) drawStreet(state_.SelStreet, Segments::Forwards);
-        state_.StreetShown = false;
-    }
-}
-
-QPoint TSDIAppForm::organisationPoint() const {
-    const int k = state_.SelOrg;
-    // Taken as 16-bit values, as the marker has always been placed.
-    if (state_.FirmMode) return {std::int16_t(db_.Firms[k].X), std::int16_t(db_.Firms[k].Y)};
-    return {std::int16_t(db_.Offices[k].X), std::int16_t(db_.Offices[k].Y)};
+    highlights_.streetStep();
 }
 
 void TSDIAppForm::Timer2Timer(QObject*) {
-    const QRect store(0, 0, 2 * kPatchHalf, 2 * kPatchHalf);
-    const auto patchAt = [](QPoint p) {
-        return krum::platform::rectFromEdges(p.x() - kPatchHalf, p.y() - kPatchHalf,
-                                             p.x() + kPatchHalf, p.y() + kPatchHalf);
-    };
-    if (state_.MarkBlink) {
-        state_.MarkShown = !state_.MarkShown;
-        mapCanvas_->setPenMode(PenMode::Copy);
-        mapCanvas_->setPenColor(kMarkerColor);
-        mapCanvas_->setPenWidth(kMarkerWidth);
-        if (state_.SelOrg == 0) return;
-        const QPoint p = organisationPoint();
-        if (state_.MarkShown) {
-            patchCanvas_->copyRect(store, map_, patchAt(p));
-            mapCanvas_->rectangle(p.x() - 2, p.y() - 2, p.x() + 2, p.y() + 2);
-        } else {
-            mapCanvas_->copyRect(patchAt(p), *Image4->picture(), store);
-        }
-    } else if (state_.MarkShown) {
-        if (state_.SelOrg != 0)
-            mapCanvas_->copyRect(patchAt(organisationPoint()), *Image4->picture(), store);
-        state_.MarkShown = false;
-    }
+    highlights_.markerStep();
 }
 
 void TSDIAppForm::ListBox1Clear(QObject* Sender) {

@@ -14,6 +14,7 @@
 // test, the magnifier), sd_55_directories.cpp (the street and organisation
 // directories) and sd_55_info.cpp (reference texts, about, printing).
 
+#include "maphighlights.h"
 #include "mapstate.h"
 
 #include <QImage>
@@ -59,7 +60,7 @@ class TSDIAppForm : public QWidget {
     void adoptMapPicture();
     // The controls of a window constructed Deferred; once only.
     void completeConstruction();
-    krum::platform::Canvas& mapCanvas() { return *mapCanvas_; }
+    krum::platform::Canvas& mapCanvas() { return highlights_.mapCanvas(); }
     // The picture of Image5, copied onto every print.
     const QImage& printEmblem() const;
     // The magnifier window, created with this window and reused for every right press.
@@ -178,11 +179,6 @@ class TSDIAppForm : public QWidget {
     void loadPictures();
     // One of the four scale changes.
     void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);
-    // Street s with the current pen, every segment drawn separately so that XOR drawing the
-    // same call again removes it: the outline from point k - 1 to k, the hit test backwards.
-    enum class Segments { Forwards, Backwards };
-    void drawStreet(int s, Segments direction);
-    QPoint organisationPoint() const;
     void showMagnifier(int x, int y);
 
     // Keys, wheel, tooltips and accessible names on top of the handlers
@@ -199,9 +195,8 @@ class TSDIAppForm : public QWidget {
 
     krum::MapDatabase& db_;
     krum::SharedState& state_;
-    QImage map_; // the map picture, RGB32, drawn into at 125 m only
-    krum::platform::Canvas* mapCanvas_ = nullptr;
-    krum::platform::Canvas* patchCanvas_ = nullptr;
+    QImage map_;                            // the map picture, RGB32, drawn into at 125 m only
+    krum::forms::MapHighlights highlights_; // the outline, the marker and its patch, on map_
     TAboutBox* AboutBox = nullptr;
     QPoint wheelRest_; // eighths of a degree turned but not yet a notch
 };

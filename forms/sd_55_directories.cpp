@@ -159,10 +159,7 @@ void TSDIAppForm::Edit1Change(QObject* Sender) {
 
 void TSDIAppForm::ListBox1Click(QObject* Sender) {
     // Common beginning: both highlights stopped and erased.
-    state_.StreetBlink = false;
-    Timer1Timer(Sender);
-    state_.MarkBlink = false;
-    Timer2Timer(Sender);
+    ListBox1Clear(Sender);
     const int chosen = ListBox1->itemIndex();
 
     // The beginning both organisation branches share. The header goes back to the categories;

@@ -18,10 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using krum::platform::PenMode;
-
 namespace {
-const QColor kHitPenColor(255, 0, 0);
 
 QString decodeName(const auto& shortString) {
     return QString::fromStdU16String(krum::decodeCp1251(shortString.view()));
@@ -45,7 +42,7 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
         ScrollBox1->setVertPosition(my - ScrollBox1->outerHeight() / 2);
     }
     // The colour under the press, highlights included: they are erased only next.
-    const QRgb colour = mapCanvas_->pixel(mx, my);
+    const QRgb colour = highlights_.mapCanvas().pixel(mx, my);
     // Stop both highlights; no organisation directory stays open.
     ListBox1Clear(Sender);
     state_.FirmMode = false;
@@ -72,17 +69,16 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
 void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     Memo1->clearLines();
     GroupBox2->show();
-    mapCanvas_->setPenColor(kHitPenColor);
-    mapCanvas_->setPenMode(PenMode::Xor);
-    mapCanvas_->setPenWidth(krum::kHitPenWidth);
-    mapCanvas_->setBrushColor(kHitPenColor);
+    highlights_.useHitPen();
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
-    const QRgb c0 = mapCanvas_->pixel(X, Y);
+    const QRgb c0 = highlights_.mapCanvas().pixel(X, Y);
     state_.HitCell = std::int16_t(krum::GridCellOf(X, Y));
     const int s = krum::streetHitAt(db_.Streets, db_.StreetGrid, {X, Y}, [&](int candidate) {
-        drawStreet(candidate, Segments::Backwards);
-        const QRgb c1 = mapCanvas_->pixel(X, Y);
-        drawStreet(candidate, Segments::Backwards); // XOR again: the picture is as it was
+        highlights_.drawStreet(candidate, krum::forms::MapHighlights::Segments::Backwards);
+        const QRgb c1 = highlights_.mapCanvas().pixel(X, Y);
+        highlights_.drawStreet(
+            candidate,
+            krum::forms::MapHighlights::Segments::Backwards); // XOR again: the picture is as it was
         return c1 != c0;
     });
     if (s != 0) {

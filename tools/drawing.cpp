@@ -460,8 +460,9 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
     for (const Lettering& l : drawing.letters)
         taken.take(letteringBox(l));
     if (withKey) taken.take(kKeyBox);
-    const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10);
-    const QFontMetricsF fmNormal(normal), fmSmall(small);
+    const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10),
+                tiny = mapFont("narrow", 9);
+    const QFontMetricsF fmNormal(normal), fmSmall(small), fmTiny(tiny);
     // Squares first, then the wider streets: they are the ones a reader looks for.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < set.streets.size(); ++i)
@@ -520,12 +521,16 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
                   [](const Room& a, const Room& b) { return a.to - a.from > b.to - b.from; });
         const int copies = std::max(1, static_cast<int>(start / 350));
         // Where even the small type does not fit, a street's name goes without its
-        // type word, as printed plans write it; a lane keeps "пер.".
+        // type word, as printed plans write it, and last in the smallest type; a
+        // lane keeps "пер.".
         const QString bare = label.endsWith(QString::fromUtf8(" ул."))     ? label.chopped(4)
                              : label.startsWith(QString::fromUtf8("ул. ")) ? label.mid(4)
                                                                            : QString();
         const std::pair<const QFontMetricsF*, QString> tries[] = {
-            {&fmNormal, label}, {&fmSmall, label}, {&fmSmall, bare}};
+            {&fmNormal, label},
+            {&fmSmall, label},
+            {&fmSmall, bare},
+            {&fmTiny, bare.isEmpty() ? label : bare}};
         for (const auto& [fm, text] : tries) {
             if (text.isEmpty()) continue;
             const double w = fm->horizontalAdvance(text), h = fm->height() * 0.7;
@@ -542,7 +547,7 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
                     const double from = r.from + room + shift * std::max(0.0, room - 1);
                     const auto glyphs = glyphsOnSegment(seg, from, w, text, *fm);
                     if (!insidePicture(glyphs, h) || !taken.free(glyphs, h)) continue;
-                    write(i, text, fm == &fmNormal ? 12 : 10, glyphs, h);
+                    write(i, text, fm == &fmNormal ? 12 : fm == &fmSmall ? 10 : 9, glyphs, h);
                     placedAt.push_back(r.along);
                     break;
                 }

@@ -3,6 +3,9 @@
 #include <QImageReader>
 #include <QResource>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -77,6 +80,17 @@ template <class Held> QImage decode(const char* resourcePath, Held held) {
     }
 }
 
+// The stored picture's pages of the program file, read once for the decoding, go back to the
+// system (they are clean: a later read brings them in again from the file).
+void releaseStoredPages(const char* resourcePath) {
+    const QResource resource(QString::fromLatin1(resourcePath));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return;
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto begin = (quintptr(resource.data()) + page - 1) / page * page;
+    const auto end = (quintptr(resource.data()) + quintptr(resource.size())) / page * page;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 struct Worker {
     std::mutex mutex;
     std::condition_variable changed;
@@ -104,6 +118,7 @@ struct Worker {
 
     void run() {
         QImage decoded = decode(path, [this](bool yes) { setHeld(yes); });
+        releaseStoredPages(path);
         setHeld(!decoded.isNull());
         {
             std::lock_guard lock(mutex);

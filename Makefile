@@ -99,13 +99,19 @@ bench: deps build
 
 # Start-up latency of the real program against the floor program, feh and a bare Xlib window,
 # LATENCY_RUNS runs each on a private X server, then the user's actions in the real program,
-# cold and warm, ACTIONS_RUNS runs; the tables also go to $(BUILD)/bench/.
+# cold and warm, ACTIONS_RUNS runs, on the shipped city and on one at the tables' capacities;
+# the tables also go to $(BUILD)/bench/.
 LATENCY_RUNS ?= 10
 ACTIONS_RUNS ?= 5
 
 latency: deps build
 	bench/latency.sh $(BUILD)/krum $(BUILD)/bench $(LATENCY_RUNS) $(BUILD)/bench/latency.txt
 	bench/actions.sh $(BUILD)/krum $(BUILD)/bench $(ACTIONS_RUNS) $(BUILD)/bench/actions.txt
+	python3 bench/capacity.py data $(BUILD)/bench/capacity-src
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/krumdata build $(BUILD)/bench/capacity-src \
+	  $(BUILD)/bench/capacity >/dev/null
+	KRUM_DATA_DIR=$(BUILD)/bench/capacity bench/actions.sh $(BUILD)/krum $(BUILD)/bench \
+	  $(ACTIONS_RUNS) $(BUILD)/bench/actions-capacity.txt
 
 # The long random session on the main window: SOAK_ACTIONS actions from SOAK_SEED (a new seed
 # each run unless given). A failure prints the seed and the action index, and how to replay it.

@@ -10,7 +10,7 @@
 # the end, after every scale has been visited.
 #
 # KRUM_DATA_DIR, when set, is a directory of data files to run on instead of those beside KRUM
-# (bench/capacity.sh makes one at the tables' capacities).
+# (bench/capacity.py makes the sources of one at the tables' capacities).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 harness=$here/../tests/harness
@@ -41,7 +41,7 @@ datadir=${KRUM_DATA_DIR:-$(dirname "$krum")}
 cp "$datadir"/*.gk "$work"/
 
 # A street point in the fullest cell of the street grid, in map pixels.
-read -r hit_x hit_y < <(KRUM_CITY_DIR=$work "$benchdir/bench_mapview" --hit-point) ||
+read -r hit_x hit_y cell_streets < <(KRUM_CITY_DIR=$work "$benchdir/bench_mapview" --hit-point 2>/dev/null) ||
     { echo "actions: no hit point" >&2; exit 1; }
 
 notice=0
@@ -134,6 +134,7 @@ stats() { # NAME -> "median lowest highest"
 }
 {
     echo "Actions, input -> last damage of the result, $runs runs, medians (lowest .. highest)"
+    echo "Data: $datadir; the street pressed lies in the fullest cell, which lists $cell_streets streets"
     printf '%-22s %-24s %-24s\n' action cold warm
     for a in press.street magnifier magnifier.close scale.1km scale.500m scale.200m scale.125m \
         arrow.right streets search.first search.later firms category result print.screen \

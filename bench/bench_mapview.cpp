@@ -579,10 +579,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // For the measurement of actions in the real program: where to press on a street in the
-    // fullest cell, in map pixels.
+    // fullest cell, in map pixels, and how many streets that cell lists.
     if (argc == 2 && std::strcmp(argv[1], "--hit-point") == 0) {
-        const QPoint hit = hitTestPoints().hit;
-        std::printf("%d %d\n", hit.x(), hit.y());
+        const HitTestPoints& p = hitTestPoints();
+        std::printf("%d %d %d\n", p.hit.x(), p.hit.y(), p.cellStreets);
         shippedWindow.reset();
         return 0;
     }

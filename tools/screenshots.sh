@@ -241,17 +241,20 @@ say "print.png"
 press Button4
 x11_wait_exit "$APP_PID" 10 || x11_fail "the program did not end"
 
-# A data file missing: what start-up says.
-mkdir -p "$work/broken"
-cp "$krum" "$work/broken/krum"
-for f in "$build"/0000110?.gk; do cp "$f" "$work/broken/"; done
-rm "$work/broken/00001102.gk"
-x11_start_app "$work/broken-log" "$work/broken/krum"
+# A data file missing: what start-up says. The box names the directory, so a fixed one keeps
+# the picture the same from run to run.
+broken=/tmp/krum
+mkdir "$broken" 2>/dev/null || broken=$(mktemp -d /tmp/krum.XXXXXX)
+cp "$krum" "$broken/krum"
+for f in "$build"/0000110?.gk; do cp "$f" "$broken/"; done
+rm "$broken/00001102.gk"
+x11_start_app "$work/broken-log" "$broken/krum"
 dialog=$(x11_wait_window "Application Error" 20) || x11_fail "no start-up error box"
 sleep 0.4
 save_window missing-file "$dialog"
 x11_key "$dialog" Return
 x11_wait_exit "$APP_PID" 10
+rm -rf "$broken"
 
 [ "${KRUM_SCREENSHOTS_KEEP:-}" = 1 ] && cp -r "$work" /tmp/screenshots-work || rm -rf "$work"
 say "done: $(ls "$out" | wc -l) pictures in $out"

@@ -71,6 +71,11 @@ class SchedulerConnection {
 
     // False when no printing system takes the connection.
     bool open() {
+        // A queue that wants a password is a printer error, never a prompt on the terminal
+        // that would stop the program while it waits for an answer nobody gives.
+        cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*,
+                              void*) -> const char* { return nullptr; },
+                           nullptr);
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               SystemPrinter::kAnswerTimeoutMs, nullptr);
         if (!m_http) return false;

@@ -149,8 +149,7 @@ void Startup::createWindows() {
     aboutBox2_ = std::make_unique<TAboutBox2>();
     aboutBox3_ = std::make_unique<TAboutBox3>();
     aboutBox4_ = std::make_unique<TAboutBox4>();
-    mainWindow_->AboutBox1 = aboutBox1_.get();
-    mainWindow_->AboutBox2 = aboutBox2_.get();
+    mainWindow_->setInfoWindows(aboutBox1_.get(), aboutBox2_.get());
 }
 
 // One random line of each status file, read under the start-up failure rule; a draw past the
@@ -172,13 +171,9 @@ bool Startup::readStatusLines() {
 
 // The main window's controls, made while the splash is up; the status lines go into them.
 void Startup::completeMainWindow() {
-    if (mainWindow_->Panel2) return;
+    if (mainWindow_->isComplete()) return;
     mainWindow_->completeConstruction();
-    for (auto [panel, text] :
-         {std::pair{mainWindow_->Panel2, &redLine_}, std::pair{mainWindow_->Panel4, &blueLine_}}) {
-        panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
-        panel->setText(*text);
-    }
+    mainWindow_->setStatusLines(redLine_, blueLine_);
 }
 
 // The splash, the first view at 1 km, and the notice on its dates.
@@ -200,7 +195,7 @@ void Startup::present() {
     if (outOfMemory) throw std::bad_alloc();
     completeMainWindow();
     mainWindow_->adoptMapPicture();
-    mainWindow_->But_1000Click(nullptr);
+    mainWindow_->showWholeCity();
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);
 }
 

@@ -120,7 +120,7 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
 }
 
 void TSDIAppForm::completeConstruction() {
-    if (Panel1) return;
+    if (isComplete()) return;
     createControls();
     loadPictures();
     connectEvents();
@@ -129,6 +129,19 @@ void TSDIAppForm::completeConstruction() {
 }
 
 TSDIAppForm::~TSDIAppForm() = default;
+
+void TSDIAppForm::setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText) {
+    AboutBox1 = about;
+    AboutBox2 = referenceText;
+}
+
+void TSDIAppForm::setStatusLines(const QString& red, const QString& blue) {
+    Q_ASSERT(isComplete()); // the lines go into controls of the complete window
+    for (auto [panel, text] : {std::pair{Panel2, &red}, std::pair{Panel4, &blue}}) {
+        panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
+        panel->setText(*text);
+    }
+}
 
 QImage& TSDIAppForm::mapPicture() {
     adoptMapPicture();

@@ -60,6 +60,7 @@ class TSDIAppForm : public QWidget {
     void adoptMapPicture();
     // The controls of a window constructed Deferred; once only.
     void completeConstruction();
+    bool isComplete() const { return Panel1 != nullptr; }
     krum::platform::Canvas& mapCanvas() { return highlights_.mapCanvas(); }
     // The picture of Image5, copied onto every print.
     const QImage& printEmblem() const;
@@ -67,8 +68,13 @@ class TSDIAppForm : public QWidget {
     TAboutBox* magnifier() const { return AboutBox; }
     // The about and reference text windows: start-up creates them after the magnifier and
     // hands them over here; the top bar's handlers fill and show them.
-    TAboutBox1* AboutBox1 = nullptr;
-    TAboutBox2* AboutBox2 = nullptr;
+    void setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText);
+    TAboutBox1* aboutWindow() const { return AboutBox1; }
+    TAboutBox2* referenceTextWindow() const { return AboutBox2; }
+    // The two status lines, red above blue, as plain text.
+    void setStatusLines(const QString& red, const QString& blue);
+    // The first view: the whole city at 1 km, as its button gives it.
+    void showWholeCity() { But_1000Click(nullptr); }
 
     krum::MapDatabase& database() { return db_; }
     krum::SharedState& state() { return state_; }
@@ -198,5 +204,7 @@ class TSDIAppForm : public QWidget {
     QImage map_;                            // the map picture, RGB32, drawn into at 125 m only
     krum::forms::MapHighlights highlights_; // the outline, the marker and its patch, on map_
     TAboutBox* AboutBox = nullptr;
+    TAboutBox1* AboutBox1 = nullptr;
+    TAboutBox2* AboutBox2 = nullptr;
     QPoint wheelRest_; // eighths of a degree turned but not yet a notch
 };

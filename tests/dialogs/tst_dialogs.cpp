@@ -356,7 +356,7 @@ void TestDialogs::aboutSpotNeedsADoubleClick() {
 void TestDialogs::aboutButtonShowsTheWindow() {
     fixture::Form f;
     TAboutBox1 about;
-    f.form->AboutBox1 = &about;
+    f.form->setInfoWindows(&about, nullptr);
     QString shownName;
     modal::Watcher watch([&](QWidget* shown) {
         shownName = shown->objectName();
@@ -379,7 +379,7 @@ struct ReferenceFixture {
 
     ReferenceFixture() {
         f.state.ExeDir = dir.path().toStdString() + "/";
-        f.form->AboutBox2 = &box;
+        f.form->setInfoWindows(nullptr, &box);
     }
     void write(const char* name, const QByteArray& bytes) {
         QFile file(dir.filePath(QString::fromLatin1(name)));

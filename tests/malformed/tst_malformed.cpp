@@ -205,7 +205,7 @@ class Tour {
 
     void referenceText(const QString& which, const std::function<void()>& press) {
         press();
-        const platform::Memo& memo = *m_form.AboutBox2->Memo1;
+        const platform::Memo& memo = *m_form.referenceTextWindow()->Memo1;
         int widest = 0;
         for (const QString& line : memo.lines())
             widest = std::max(widest, int(line.size()));

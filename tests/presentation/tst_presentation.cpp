@@ -243,8 +243,8 @@ void TestPresentation::windowsCreatedHidden() {
          {"SDIAppForm", "AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})
         QVERIFY2(names.contains(QString::fromLatin1(name)), name);
     // The main window reaches the two windows its buttons show.
-    QCOMPARE(startup.mainWindow()->AboutBox1->objectName(), QStringLiteral("AboutBox1"));
-    QCOMPARE(startup.mainWindow()->AboutBox2->objectName(), QStringLiteral("AboutBox2"));
+    QCOMPARE(startup.mainWindow()->aboutWindow()->objectName(), QStringLiteral("AboutBox1"));
+    QCOMPARE(startup.mainWindow()->referenceTextWindow()->objectName(), QStringLiteral("AboutBox2"));
 }
 
 QTEST_MAIN(TestPresentation)

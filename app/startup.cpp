@@ -174,6 +174,9 @@ void Startup::completeMainWindow() {
     if (mainWindow_->isComplete()) return;
     mainWindow_->completeConstruction();
     mainWindow_->setStatusLines(redLine_, blueLine_);
+    // Painted once off the screen, so that its first paint on the screen finds the controls
+    // polished and their glyphs rasterised.
+    mainWindow_->grab();
 }
 
 // The splash, the first view at 1 km, and the notice on its dates.

@@ -291,26 +291,30 @@ void BM_FirstRepaintAtScale(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRepaintAtScale)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Both scroll bars of the map view at 125 m, each painted whole as on a scroll: with their own
-// plain style (as shipped), and with the application's style for comparison.
+// Both scroll bars of the map view at 125 m, each painted whole as on a scroll: the view's own
+// (as shipped), and for comparison plain Qt bars of the same size and range in the
+// application's style.
 void BM_RepaintScrollBars(benchmark::State& state) {
     Window& w = shipped();
     w.applyScale(3);
     w.centreOn(1000, 1000);
-    QScrollBar* bars[] = {w.view().horizontalScrollBar(), w.view().verticalScrollBar()};
-    QStyle* own = bars[0]->style();
-    if (state.range(0) == 1)
-        for (QScrollBar* bar : bars)
-            bar->setStyle(QApplication::style());
+    QScrollBar* own[] = {w.view().horizontalScrollBar(), w.view().verticalScrollBar()};
+    QScrollBar plain[] = {QScrollBar(Qt::Horizontal), QScrollBar(Qt::Vertical)};
+    QScrollBar* bars[2];
+    for (int k = 0; k < 2; ++k) {
+        plain[k].resize(own[k]->size());
+        plain[k].setRange(own[k]->minimum(), own[k]->maximum());
+        plain[k].setPageStep(own[k]->pageStep());
+        plain[k].setValue(own[k]->value());
+        bars[k] = state.range(0) == 0 ? own[k] : &plain[k];
+    }
     QImage frames[2];
     for (int k = 0; k < 2; ++k)
         frames[k] = QImage(bars[k]->size(), QImage::Format_RGB32);
     for (auto _ : state)
         for (int k = 0; k < 2; ++k)
             bars[k]->render(&frames[k]);
-    for (QScrollBar* bar : bars)
-        bar->setStyle(own);
-    state.SetLabel(state.range(0) == 0 ? "own style" : "application style");
+    state.SetLabel(state.range(0) == 0 ? "own" : "Qt's, application style");
 }
 BENCHMARK(BM_RepaintScrollBars)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

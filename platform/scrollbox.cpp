@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <qdrawutil.h>
 
 namespace krum::platform {
 
@@ -39,14 +42,65 @@ QStyle* plainBarStyle() {
     return style;
 }
 
+// A bar that paints itself: a flat groove, bevelled arrow buttons and a bevelled thumb, placed
+// where its style puts them (the style still decides what a press hits).
+class PlainScrollBar : public QScrollBar {
+  public:
+    using QScrollBar::QScrollBar;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        const auto rectOf = [&](QStyle::SubControl control) {
+            return style()->subControlRect(QStyle::CC_ScrollBar, &opt, control, this);
+        };
+        // The groove's dither of light and face, seen from arm's length.
+        const QColor light = pal.color(QPalette::Light), face = pal.color(QPalette::Button);
+        painter.fillRect(rect(),
+                         QColor((light.red() + face.red()) / 2, (light.green() + face.green()) / 2,
+                                (light.blue() + face.blue()) / 2));
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const bool enabled = isEnabled() && maximum() > minimum();
+        for (const QStyle::SubControl control :
+             {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect r = rectOf(control);
+            const bool down =
+                (opt.activeSubControls & control) && (opt.state & QStyle::State_Sunken);
+            qDrawWinButton(&painter, r, pal, down, &pal.brush(QPalette::Button));
+            // A solid arrow head, pointing away from the thumb's other side.
+            const QPoint c = r.center() + (down ? QPoint(1, 1) : QPoint());
+            const int d = control == QStyle::SC_ScrollBarSubLine ? -1 : 1;
+            QPolygon head;
+            if (horizontal)
+                head << QPoint(c.x() + 2 * d, c.y()) << QPoint(c.x() - d, c.y() - 3)
+                     << QPoint(c.x() - d, c.y() + 3);
+            else
+                head << QPoint(c.x(), c.y() + 2 * d) << QPoint(c.x() - 3, c.y() - d)
+                     << QPoint(c.x() + 3, c.y() - d);
+            const QColor ink = pal.color(enabled ? QPalette::ButtonText : QPalette::Mid);
+            painter.setPen(ink);
+            painter.setBrush(ink);
+            painter.drawPolygon(head);
+        }
+        if (enabled)
+            qDrawWinButton(&painter, rectOf(QStyle::SC_ScrollBarSlider), pal, false,
+                           &pal.brush(QPalette::Button));
+    }
+};
+
 } // namespace
 
 ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Plain bevelled bars, which cost a small part of the application style's to paint.
+    setHorizontalScrollBar(new PlainScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new PlainScrollBar(Qt::Vertical));
     horizontalScrollBar()->setSingleStep(kLineStep);
     verticalScrollBar()->setSingleStep(kLineStep);
-    // Plain bevelled bars, which cost a fraction of the application style's to paint.
     if (QStyle* style = plainBarStyle()) {
         horizontalScrollBar()->setStyle(style);
         verticalScrollBar()->setStyle(style);

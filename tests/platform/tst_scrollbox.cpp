@@ -2,6 +2,8 @@
 #include "testclasses.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 using namespace krum::platform;
@@ -13,6 +15,7 @@ class TestScrollBox : public QObject {
     void positionsAreClamped();
     void rangeFollowsContentBeforeShowing();
     void lineStepIsEight();
+    void barsPaintTheirThumbWhereTheyTakePresses();
 };
 
 void TestScrollBox::positionsAreClamped_data() {
@@ -84,6 +87,46 @@ void TestScrollBox::lineStepIsEight() {
         bar->setValue(bar->maximum() - 3);
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(bar->value(), bar->maximum());
+    }
+}
+
+// The bars paint themselves; the thumb must be drawn where the style puts it, which is where a
+// press on it is taken, and follow the position.
+void TestScrollBox::barsPaintTheirThumbWhereTheyTakePresses() {
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(1957, 1991);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QScrollBar* bar = box.verticalScrollBar();
+    const auto thumb = [bar] {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        opt.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider,
+                                            bar);
+    };
+    for (const int position : {0, 700, 1991}) {
+        box.setVertPosition(position);
+        const QRect r = thumb();
+        QVERIFY(!r.isEmpty());
+        const QImage shown = bar->grab().toImage();
+        const QRgb face = bar->palette().color(QPalette::Button).rgb();
+        // Its face inside, its dark bevel at the bottom, and groove or arrow just past it.
+        QCOMPARE(shown.pixel(r.center()), face);
+        QVERIFY(shown.pixel(r.center().x(), r.bottom()) != face);
+        QVERIFY(shown.pixel(r.center().x(), r.bottom() + 1) !=
+                shown.pixel(r.center().x(), r.bottom()));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        QCOMPARE(box.vertPosition(),
+                 std::min(position, 1991 - 484)); // a press on the thumb moves nothing
     }
 }
 

@@ -3,6 +3,7 @@
 #include "bmp.h"
 #include "datafile.h"
 #include "dataset.h"
+#include "picturefiles.h"
 #include "streethit.h"
 #include "textcodec.h"
 #include "textfile.h"
@@ -399,7 +400,8 @@ bool isArea(QRgb c) {
 }
 
 void Checker::picture() {
-    const QString file = "pictures/map.bmp";
+    const std::string_view name = krum::pictures::fileName(krum::pictures::kMap);
+    const QString file = "pictures/" + QString::fromLatin1(name.data(), qsizetype(name.size()));
     const QString path = QDir(dir_).filePath(file);
     const QString unchecked =
         "so the markers and streets are not checked against the map's colours";

@@ -55,11 +55,14 @@ void TestMiddleClick::nothingHappens() {
             controls << memo;
         for (auto* edit : window->findChildren<QLineEdit*>())
             controls << edit;
+        if (controls.isEmpty()) continue;
+        // Shown once for all its controls: a hide at once followed by a show can lose the
+        // window's exposure to the late unmap on a busy server.
+        window->show();
+        QVERIFY2(QTest::qWaitForWindowExposed(window), qPrintable(window->objectName()));
         for (QWidget* control : controls) {
             const QString name = window->objectName() + '/' + control->objectName();
-            window->show();
             control->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
             auto* memo = qobject_cast<QPlainTextEdit*>(control);
             auto* edit = qobject_cast<QLineEdit*>(control);
             const QString before = memo ? memo->toPlainText() : edit->text();
@@ -72,9 +75,9 @@ void TestMiddleClick::nothingHappens() {
             QCOMPARE(memo ? memo->toPlainText() : edit->text(), before);
             QVERIFY2((memo ? memo->textCursor().position() : edit->cursorPosition()) == cursor,
                      qPrintable(name + " moved its cursor"));
-            window->hide();
             ++checked;
         }
+        window->hide();
     }
     // Memo1 and Memo2 of the main window, its Edit1 and Edit2, the reference text's Memo1.
     QCOMPARE(checked, 5);

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Expanded when a recipe runs, after `deps` may have installed ninja.
 GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all run test check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency screenshots city-crops
+.PHONY: all run test check format format-check citygen deps deps-run configure build test-asan fuzz deps-package package soak memcheck bench latency screenshots city-crops
 
 all: build
 
@@ -43,6 +43,16 @@ QUICK_EXCLUDE := x11|memcheck|soak|package|install|cups
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '$(QUICK_EXCLUDE)'
+
+# Every tracked C and C++ source against the committed .clang-format: `format` rewrites,
+# `format-check` (run by CI) lists the files that differ and fails.
+FORMAT_SOURCES = git ls-files -z '*.c' '*.cpp' '*.h'
+
+format: deps
+	$(FORMAT_SOURCES) | xargs -0 clang-format -i
+
+format-check: deps
+	$(FORMAT_SOURCES) | xargs -0 clang-format --dry-run --Werror
 
 # krumcitygen, the data maintainer's generator of a new city layout: $(BUILD)/tools/krumcitygen.
 citygen: configure

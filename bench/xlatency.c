@@ -27,8 +27,8 @@
  * Build: cc xlatency.c -lX11 -lXdamage -lXfixes -lXtst */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <dirent.h>
@@ -64,7 +64,8 @@ static double nowMs(void) {
 static int isIgnored(const XDamageNotifyEvent* e) {
     for (int i = 0; i < ignoredCount; ++i) {
         const XRectangle* r = &ignored[i];
-        if (e->area.x >= r->x && e->area.y >= r->y && e->area.x + e->area.width <= r->x + r->width &&
+        if (e->area.x >= r->x && e->area.y >= r->y &&
+            e->area.x + e->area.width <= r->x + r->width &&
             e->area.y + e->area.height <= r->y + r->height)
             return 1;
     }
@@ -223,7 +224,8 @@ static void quit(const char* label) {
     if (child < 0) return;
     key(NULL, "F4", 1);
     const double deadline = nowMs() + 5000;
-    while (!reap(WNOHANG) && nowMs() < deadline) usleep(2000);
+    while (!reap(WNOHANG) && nowMs() < deadline)
+        usleep(2000);
     if (!childDone) {
         kill(child, SIGTERM);
         reap(0);
@@ -237,7 +239,8 @@ static void quit(const char* label) {
 int main(int argc, char** argv) {
     int opt;
     while ((opt = getopt(argc, argv, "q:")) != -1) {
-        if (opt == 'q') quietMs = atof(optarg);
+        if (opt == 'q')
+            quietMs = atof(optarg);
         else {
             fprintf(stderr, "usage: xlatency [-q QUIET_MS] < COMMANDS\n");
             return 2;
@@ -262,7 +265,8 @@ int main(int argc, char** argv) {
     while (fgets(line, sizeof line, stdin)) {
         char* words[64];
         int n = 0;
-        for (char* w = strtok(line, " \t\n"); w && n < 63; w = strtok(NULL, " \t\n")) words[n++] = w;
+        for (char* w = strtok(line, " \t\n"); w && n < 63; w = strtok(NULL, " \t\n"))
+            words[n++] = w;
         words[n] = NULL;
         if (n == 0 || words[0][0] == '#') continue;
         const char* cmd = words[0];
@@ -300,9 +304,9 @@ int main(int argc, char** argv) {
         } else if (!strcmp(cmd, "sleep") && n == 2) {
             usleep((useconds_t)(atof(words[1]) * 1000));
         } else if (!strcmp(cmd, "ignore") && n == 5 && ignoredCount < MAX_IGNORED) {
-            ignored[ignoredCount++] = (XRectangle){(short)atoi(words[1]), (short)atoi(words[2]),
-                                                   (unsigned short)atoi(words[3]),
-                                                   (unsigned short)atoi(words[4])};
+            ignored[ignoredCount++] =
+                (XRectangle){(short)atoi(words[1]), (short)atoi(words[2]),
+                             (unsigned short)atoi(words[3]), (unsigned short)atoi(words[4])};
         } else if (!strcmp(cmd, "quit") && n == 2) {
             quit(words[1]);
         } else {

@@ -7,8 +7,8 @@
 
 namespace krum {
 
-inline constexpr std::array<std::string_view, 3> kOfficeCategories = {
-    "Административные", "Театры", "Музеи и выставки"};
+inline constexpr std::array<std::string_view, 3> kOfficeCategories = {"Административные", "Театры",
+                                                                      "Музеи и выставки"};
 
 inline constexpr std::array<std::string_view, 12> kFirmCategories = {
     "Продукты",

@@ -21,10 +21,8 @@ constexpr std::array<char16_t, 64> kHigh = {
 } // namespace
 
 char16_t decodeCp1251Byte(unsigned char byte) {
-    if (byte < 0x80)
-        return byte;
-    if (byte >= 0xC0)
-        return static_cast<char16_t>(0x0410 + (byte - 0xC0));
+    if (byte < 0x80) return byte;
+    if (byte >= 0xC0) return static_cast<char16_t>(0x0410 + (byte - 0xC0));
     return kHigh[byte - 0x80];
 }
 
@@ -37,15 +35,11 @@ std::u16string decodeCp1251(std::string_view bytes) {
 }
 
 std::optional<unsigned char> encodeCp1251Char(char16_t ch) {
-    if (ch < 0x80)
-        return static_cast<unsigned char>(ch);
-    if (ch >= 0x0410 && ch <= 0x044F)
-        return static_cast<unsigned char>(0xC0 + (ch - 0x0410));
-    if (ch == u'\uFFFD')
-        return std::nullopt; // stands for 0x98, which has no character
+    if (ch < 0x80) return static_cast<unsigned char>(ch);
+    if (ch >= 0x0410 && ch <= 0x044F) return static_cast<unsigned char>(0xC0 + (ch - 0x0410));
+    if (ch == u'\uFFFD') return std::nullopt; // stands for 0x98, which has no character
     for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == ch)
-            return static_cast<unsigned char>(0x80 + i);
+        if (kHigh[i] == ch) return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
 }
 
@@ -54,8 +48,7 @@ std::optional<std::string> encodeCp1251(std::u16string_view text) {
     out.reserve(text.size());
     for (const char16_t ch : text) {
         const auto b = encodeCp1251Char(ch);
-        if (!b)
-            return std::nullopt;
+        if (!b) return std::nullopt;
         out.push_back(static_cast<char>(*b));
     }
     return out;

@@ -61,8 +61,8 @@ IoResult loadRecordsFrom(const std::string& path, Table& table, Store store) {
         std::uint8_t buffer[RecordSize];
         if (auto f = file.read(buffer)) return f;
         if (next > Table::capacity)
-            return Failure{kTooManyRecords,
-                           "More than " + std::to_string(Table::capacity) + " records", {}};
+            return Failure{
+                kTooManyRecords, "More than " + std::to_string(Table::capacity) + " records", {}};
         store(next, buffer);
         table.setCount(next);
         ++next;

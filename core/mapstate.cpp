@@ -16,8 +16,7 @@ std::string exeDirOf(const std::string& exePath) {
 std::string programDir() {
     char path[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return "./";
+    if (n <= 0) return "./";
     return exeDirOf(std::string(path, static_cast<std::size_t>(n)));
 }
 
@@ -30,12 +29,9 @@ std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir, IoResult
         failure = Failure{0, kOutOfMemoryMessage, {}};
         return nullptr;
     }
-    if ((failure = loadFirms(exeDir + kFirmFile, db->Firms)))
-        return nullptr;
-    if ((failure = loadOffices(exeDir + kOfficeFile, db->Offices)))
-        return nullptr;
-    if ((failure = loadStreets(exeDir + kStreetFile, db->Streets)))
-        return nullptr;
+    if ((failure = loadFirms(exeDir + kFirmFile, db->Firms))) return nullptr;
+    if ((failure = loadOffices(exeDir + kOfficeFile, db->Offices))) return nullptr;
+    if ((failure = loadStreets(exeDir + kStreetFile, db->Streets))) return nullptr;
     sortStreets(db->Streets);
     return db;
 }

@@ -49,7 +49,6 @@ std::string programDir();
 // Allocates the tables, loads 00001103, 00001102, 00001101 in that order and
 // sorts the streets. On the first failure the load stops there. The result
 // is null only with a failure.
-std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir,
-                                             IoResult& failure);
+std::unique_ptr<MapDatabase> loadMapDatabase(const std::string& exeDir, IoResult& failure);
 
 } // namespace krum

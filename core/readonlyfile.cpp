@@ -15,9 +15,8 @@ IoResult openReadOnlyFile(const std::string& path, int& fd, std::uint64_t& size)
     do {
         opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (opened < 0 && errno == EINTR);
-    if (opened < 0)
-        return failureFromErrno(errno);
-    struct stat st{};
+    if (opened < 0) return failureFromErrno(errno);
+    struct stat st {};
     if (::fstat(opened, &st) != 0) {
         const int err = errno;
         ::close(opened);
@@ -28,20 +27,17 @@ IoResult openReadOnlyFile(const std::string& path, int& fd, std::uint64_t& size)
         return failureFromErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
     }
     const int flags = ::fcntl(opened, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
     fd = opened;
     size = static_cast<std::uint64_t>(st.st_size);
     return {};
 }
 
 IoResult closeReadOnlyFile(int& fd) {
-    if (fd < 0)
-        return failureFromErrno(EBADF);
+    if (fd < 0) return failureFromErrno(EBADF);
     const int closing = fd;
     fd = -1;
-    if (::close(closing) != 0)
-        return failureFromErrno(errno);
+    if (::close(closing) != 0) return failureFromErrno(errno);
     return {};
 }
 

@@ -9,7 +9,7 @@
 namespace krum {
 
 template <class Rec, int Capacity> class Table {
-public:
+  public:
     static constexpr int capacity = Capacity;
 
     Table() : entries_(new Rec[Capacity]()) {}
@@ -29,7 +29,7 @@ public:
         count_ = n;
     }
 
-private:
+  private:
     std::unique_ptr<Rec[]> entries_;
     int count_ = 0;
 };

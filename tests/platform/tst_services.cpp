@@ -8,7 +8,6 @@
 
 using namespace krum::platform;
 
-
 class TestServices : public QObject {
     Q_OBJECT
   private slots:

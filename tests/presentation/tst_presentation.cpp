@@ -244,7 +244,8 @@ void TestPresentation::windowsCreatedHidden() {
         QVERIFY2(names.contains(QString::fromLatin1(name)), name);
     // The main window reaches the two windows its buttons show.
     QCOMPARE(startup.mainWindow()->aboutWindow()->objectName(), QStringLiteral("AboutBox1"));
-    QCOMPARE(startup.mainWindow()->referenceTextWindow()->objectName(), QStringLiteral("AboutBox2"));
+    QCOMPARE(startup.mainWindow()->referenceTextWindow()->objectName(),
+             QStringLiteral("AboutBox2"));
 }
 
 QTEST_MAIN(TestPresentation)

@@ -76,8 +76,7 @@ inline std::string path(const QDir& dir, const char* name) {
 inline bool copyTestSet(const QDir& dir) {
     const QDir src(QStringLiteral(KRUM_TEST_DATA_DIR));
     for (const QString& name : src.entryList({QStringLiteral("*.gk")}, QDir::Files))
-        if (!QFile::copy(src.filePath(name), dir.filePath(name)))
-            return false;
+        if (!QFile::copy(src.filePath(name), dir.filePath(name))) return false;
     return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry's command line, dealt with before any window: --help and
 // --version answer without a display, and a display that cannot be opened

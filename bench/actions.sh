@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # actions.sh KRUM BENCHDIR [RUNS] [REPORT]
 #
 # The user's actions in the real program KRUM, each timed from its input event to the last X

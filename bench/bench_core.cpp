@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up's work on the map database: loading the three record files of the shipped city, the
 // street conversion, the street sort and the street grid; the sort and the grid also at the
 // tables' capacities.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's work while the user waits: decoding the map picture and scaling it, the
 // street hit test, the scale and arrow handlers, repainting the viewport, the directories, the
 // blink steps, the magnifier's copy and the printed page. Handlers are called directly, as

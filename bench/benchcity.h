@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data the benchmarks run on: the shipped city beside the built program, and the same
 // city grown to the tables' capacities, for the operations whose cost grows with the tables.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """capacity.py SRC OUT: the city's sources in SRC grown to the tables' capacities, into OUT.
 
 500 streets of 20 points each, 100 offices and 100 firms, and one cell of the street grid

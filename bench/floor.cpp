@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the start-up measurement: about the least a Qt program does to show a window
 // with a picture of the splash's size (the splash's own picture), and nothing else. The
 // program's splash is compared with this one's window, measured in the same run.

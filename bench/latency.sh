@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # latency.sh KRUM BENCHDIR [RUNS] [REPORT]
 #
 # Start-up latency of the real program KRUM against three others, all started RUNS times

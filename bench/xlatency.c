@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* xlatency: times what a user sees on an X server, from a program's start or an input event
  * to the last damage of the screen that answers it.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The least an X client does to show a window: one window of the splash's size, filled with
  * one colour on every expose; it ends when the window manager asks it to close the window.
  * The start-up measurement shows how far any toolkit is from this. */

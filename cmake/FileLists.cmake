@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data files and the built-in pictures are named once, in the core's
 # headers; the build and the install rules read the names from there.
 #

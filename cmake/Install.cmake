@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation to any prefix, and the Debian package (cpack, `make package`).
 #
 #   <prefix>/lib/krum/krum            the program, with its seven data files

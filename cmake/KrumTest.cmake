@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # krum_add_test(<area> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One test program per area. Widget tests run on the offscreen platform unless
 # a fixture gives them a display.

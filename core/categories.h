@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The category lists of the two organisation directories. A record's Category
 // is the position of its category here; the texts are UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only access to the data files. Every operation reports its failure as
 // it returns, so the caller can stop at the first one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the street and organisation directories compute without a window: the search by the
 // beginning of a name, the gathering of one category at the front of its table, and the four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The street grid: 6 x 6 cells over the map, numbered down each column, each
 // listing the streets that have a polyline point in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The map picture: its size and the flat colours of its legend. The window,
 // the data tools and the tests all take these from here.

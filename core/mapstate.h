@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The map database and the shared state of the windows, owned by start-up
 // for the whole run and touched only by the user-interface thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures built into the program, by their resource paths. The build
 // reads this list too: krumdata draws each of these files and the resources

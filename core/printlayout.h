@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printed page of the map view: where the title, the date line, the
 // emblem and the map go, in printer device pixels from the corner of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a data file: for reading only, and only a regular file, so that a
 // directory, a pipe or a device in a data file's place is refused at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of the map database. Organisation records are held exactly as
 // they lie in their files; street records are converted on loading.

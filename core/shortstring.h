@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short string of capacity N as it lies in the data files: a length byte
 // followed by N bytes of Windows-1251 text. Bytes past the length mean nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which street lies under a point of the map: the hit test a press runs, and
 // the nearest street by geometry for those who cannot draw on the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed-capacity tables numbered from 1, allocated once for the whole run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text files of Windows-1251 lines: CR ends a line (an LF right after it
 // belongs to it), a bare LF is an ordinary character, 0x1A ends the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the map view that needs no window: scale changes, the map
 // point under a display point, the magnifier's square, the window's regions.

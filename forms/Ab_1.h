@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash window: the title panel and the sponsor's advertisement, shown once at start-up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The magnifier: a modal window showing a square of the map enlarged 1.4 times.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window: the about picture in a bevelled frame, and behind an unmarked spot left of
 // "OK" the authors' credits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reference text window: one read-only memo for the historical note or the telephone list,
 // filled by the main window before every showing.

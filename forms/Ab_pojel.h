@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice window: an invitation to firms, shown at start-up on its dates.
 

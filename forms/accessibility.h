@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers and other assistive tools learn about the windows: a Russian name and
 // description for the window and each of its controls, and a role that fits what the control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the small modal windows share: a fixed dialog frame centred on the screen at every
 // opening, the dialog font, an "OK" button that is the default one and holds the focus, and

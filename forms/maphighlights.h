@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window draws on the map picture and takes off again: the blinking outline of
 // the chosen street, the blinking marker of the chosen organisation with the patch of map it

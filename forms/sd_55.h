@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the button bar, the map viewport, the side panel with the
 // navigation and directory controls, the two status lines and the timers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a desktop user of today expects of the main window, added on top of its handlers: keys,
 // the wheel, held arrow buttons, tooltips and names for screen readers. Nothing here changes the
 // program's state by itself; every step of the map goes through a button's own click, so it runs

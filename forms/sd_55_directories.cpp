@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The street directory and the two organisation directories of the main window.
 //
 // Sections:

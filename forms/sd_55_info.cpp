@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference texts, the about window and printing, reached from the main window's top bar.
 
 #include "sd_55.h"

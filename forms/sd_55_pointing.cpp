@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presses on the map: naming what lies under the pointer, the street hit test, the magnifier.
 
 #include "sd_55.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Drawing on a bitmap held by someone else, with the state of a device context: the pen (colour,

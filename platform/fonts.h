@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The faces the windows name, mapped to faces installed here with the same family's metrics and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A group box drawn as its layout means it: the frame's top line runs through the middle of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An unsorted single-selection list whose userChose() fires when the user chooses an item, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Timestamps for measuring start-up latency from outside the program. With KRUM_TRACE_PAINT=1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One-page print jobs on the system's default printer, without a dialog. Page coordinates are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A scrolled view of one content widget at its top left corner. Positions are kept within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A large built-in picture decoded on a worker thread while the program starts, so that the

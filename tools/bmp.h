@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour tables, reduction of a drawing to a colour table, and uncompressed
 // BMP files of 4 or 8 bits per pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data set in memory, as the seven data files hold it, and its two forms
 // on disk: the editable sources (data/*.txt, UTF-8) and the data files

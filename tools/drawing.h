@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing of the city (data/city.txt) and the map picture made from it
 // and from the streets.

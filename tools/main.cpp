@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krumdata: builds the city's data files and pictures from the editable
 // sources, checks a built data set, and turns a data set back into sources.
 

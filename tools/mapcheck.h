@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks of what the map tells a reader: that every street's name is written
 // where it can be read, that names and places agree, and that the directory

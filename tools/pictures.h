@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures built into the program besides the map: emblems, arrows, the
 // sponsor's advertisement and the pictures of the small windows.

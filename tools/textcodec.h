@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Source text is UTF-8 with two escapes: "\\" for a backslash and "\xHH" for
 // one raw Windows-1251 byte (control characters, and 0x98, which has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the data tools set up before their QGuiApplication: they draw with
 // fonts but never need a screen.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # atspi.sh KRUM
 #
 # Runs atspi_walk.py on a session bus of its own: the harness keeps other tests off any session

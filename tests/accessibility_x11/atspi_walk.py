@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """atspi_walk.py KRUM ARTIFACTS
 
 Starts the program and, as a screen reader would, only through AT-SPI: closes the splash

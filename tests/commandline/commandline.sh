@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # commandline.sh KRUM VERSION
 #
 # Runs the real program without any display: --help and --version print and

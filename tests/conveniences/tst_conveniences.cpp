@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a desktop user of today drives it: keys, the wheel, a held arrow button,
 // tooltips, accessible names, the smallest size and the arrow pictures on a 2x screen. Each
 // convenience must run the very handler a button press runs, so the tests watch the buttons'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library that uses the pictures, standing between them and the test.
 #include "builtinpicture.h"
 #include "picturefiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The city as shipped: the built-in pictures, the map's colours and legend,
 // and the agreement of the data files with the map.
 

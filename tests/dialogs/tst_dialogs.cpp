@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash, about, notice and reference text windows, and the main window's handlers that
 // show the reference texts and the about window.
 

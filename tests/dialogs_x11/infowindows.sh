@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # infowindows.sh KRUM DATA_DIR
 #
 # The about and reference text windows in the real program on a real X

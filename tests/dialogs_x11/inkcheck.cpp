@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkcheck: the lines of text in a part of a screenshot.
 //
 //   inkcheck bands SHOT X Y W H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # placement.sh KRUM INKCHECK DATA_DIR
 #
 # The real program under openbox, window by window. The splash, the notice (on its dates),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The street directory and the organisation directories of the main window: the searches as
 // the user types, the category lists over tables reordered in place, what a choice shows, and
 // that the side panel and the map picture stay sound over any sequence of actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dircheck: finds on a screenshot of the real program what a directory choice shows.
 //
 //   dircheck street SHOT SX SY W H PREFIX

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # find.sh KRUM DIRCHECK
 #
 # The real program, maximised on an 800 x 600 screen. "Улицы", then the beginning of a

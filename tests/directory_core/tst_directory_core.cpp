@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directories' computations: the search by the beginning of a name, the gathering of a
 // category at the front of its table, the four lines that describe an organisation.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LD_PRELOAD shim: every allocation of KRUM_FAIL_ALLOC_FROM bytes or more fails, as on a
 // machine whose memory is exhausted; smaller ones go through.
 

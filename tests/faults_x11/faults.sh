@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # faults.sh KRUM DATA_DIR CASE [FAILALLOC.so]
 #
 # One fault met by the real program on a real X server, and what the user must see:

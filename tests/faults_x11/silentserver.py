@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """silentserver.py SOCKET: takes every connection on a Unix socket and never answers."""
 import os
 import socket

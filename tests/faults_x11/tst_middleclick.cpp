@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The middle button on every text control of the program does nothing, on a real X server,
 // whether the PRIMARY selection has an owner or not (with none, Qt's own paste would crash).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the fuzz targets: the input as a file the loaders can open by
 // name, and a check that reports what broke before aborting, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commercial organisation file fed whole to its loader.
 
 #include "fuzz_organisations.h"

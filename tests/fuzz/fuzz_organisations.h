@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two organisation files share their checks: the count within the
 // table, each record the bytes of its file, and every text field no longer

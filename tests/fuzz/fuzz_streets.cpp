@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The street file fed whole to the loader, then sorted and indexed as
 // start-up does. Besides "no crash": the count and every name stay within
 // their capacities, each record is the conversion of its bytes, the sort

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file read line by line at both line lengths, the status lines' 250
 // and the reference texts' 255. Every line keeps to its length and holds no
 // CR and no 0x1A; the file reader and the in-memory splitter both agree

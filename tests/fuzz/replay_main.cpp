@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs saved fuzz inputs through the fuzz targets without libFuzzer, so the
 // seed corpora and every crash input kept there are checked by each build,
 // sanitizers or not.

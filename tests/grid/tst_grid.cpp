@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The street sort and the street grid.
 
 #include "cp1251.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # guide_pictures.sh SOURCE_DIR
 #
 # docs/guide.md shows pictures of docs/screenshots/ only, each of them exists

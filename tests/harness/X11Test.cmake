@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # krum_add_x11_test: a CTest test that runs on a private X server.
 #
 #   include(${PROJECT_SOURCE_DIR}/tests/harness/X11Test.cmake)

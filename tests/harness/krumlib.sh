@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # krumlib.sh: the real program started as a user sees it. Source after x11lib.sh.
 #
 #   krum_run AREA KRUM       on the private display, in the build directory, with the

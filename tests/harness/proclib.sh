@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # proclib.sh: stopping a child by its PID, shared by with-x11 and with-cupsd.
 
 # stop_pid PID [STEPS]: SIGTERM, then SIGKILL after STEPS × 50 ms (default

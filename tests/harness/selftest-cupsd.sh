@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The print harness itself: a job reaches the queue's file, --no-default gives
 # a scheduler without a printer, and the machine's own CUPS set-up is left as
 # it was, with nothing of ours left behind.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X harness itself: a private display with a window manager, CMD's exit
 # status passed on, and nothing left running afterwards, also after SIGTERM.
 set -uo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # startup_steps.sh: the real program in a directory of its own, for black-box tests. Source it
 # after x11lib.sh (and krumlib.sh for krum_start).
 #

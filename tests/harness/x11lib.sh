@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # x11lib.sh: helpers for black-box tests that drive the real program on the
 # private X server of with-x11. Source it from a bash test script:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # desktop_files.sh ROOT
 #
 # The installed desktop entry and AppStream metainfo under ROOT/usr pass

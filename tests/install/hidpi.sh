@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # hidpi.sh KRUM MAP_BMP
 #
 # The program at QT_SCALE_FACTOR=2 on a 2560 x 2048 screen: the splash

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_tree.sh BUILD ROOT HAS_TOOL HAS_ICONS
 #
 # Installs the build into ROOT (DESTDIR, prefix /usr) and checks that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package_contents.sh BUILD ROOT VERSION
 #
 # Builds the Debian package of BUILD with cpack into a scratch directory and

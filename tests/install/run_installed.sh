@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run_installed.sh ROOT
 #
 # The installed program, started through its bin/krum link from another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krumdata: sources become data files and data files become sources again
 // without a byte changing; broken sources and broken data sets are caught
 // with a message that names the place.

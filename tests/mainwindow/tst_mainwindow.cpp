@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, the regions, zoom and scrolling through the real scroll box,
 // the blinking highlights and the clock.
 

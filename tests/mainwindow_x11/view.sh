@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # view.sh KRUM VIEWCHECK
 #
 # The real program, maximised on an 800 x 600 screen where no scale below clamps: the map

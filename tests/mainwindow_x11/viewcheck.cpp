@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // viewcheck: compares screenshots of the real program with the map picture it shows.
 //
 //   viewcheck view SHOT SX SY W H HORZ VERT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged data sets through the real start-up, each in a process of its own with a time limit:
 // every row ends with the "Application Error" text and exit code 1, or with a clean start whose
 // windows then show the damaged data without a crash, a hang or a trace left on the map.

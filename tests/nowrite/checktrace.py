@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """checktrace.py PROGRAM_DIR TRACE
 
 Reads the output of `strace -f -y -o TRACE` (file system calls only) of a run whose working

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # nowrite.sh KRUM DATA_DIR
 #
 # Nothing is written: the real program, in a directory of its own with the data files of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # selftest.sh: checktrace.py on small made-up traces, each run in /prog: it passes the reads
 # and the writes elsewhere, and fails every kind of write in the program directory.
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every test class of the platform layer in one program.
 #include <QApplication>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presses on the map: the street hit test, what a press names and leaves in the side panel,
 // the magnifier; and, on the shipped city, that every street can be found on the picture.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # press.sh KRUM VIEWCHECK KRUMLIB
 #
 # The real program at 125 m on an 800 x 600 screen. A right press on a street opens the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up's presentation in-process: the status lines, the splash, the first view at 1 km and
 // the notice on its dates, with the clock and the random draws fixed.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # missing_status.sh KRUM DATA_DIR
 #
 # The real program with the blue status file "00001108.gk" missing: start-up

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # presentation.sh KRUM DATA_DIR
 #
 # The real program's start-up on a real X server: the splash window comes up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page layout, then the print handler.
 #include <QApplication>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Печать" in-process: the steps of a print in their order, against a printer that notes
 // them, and the real printer with no printing system to reach.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed page as a function of the view and the clock texts.
 
 #include "printlayout.h"

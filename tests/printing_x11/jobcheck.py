@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """jobcheck.py JOB.pdf SCREEN.png VIEW_X VIEW_Y W H EMBLEM.bmp WORKDIR
 
 Looks into a print job as the program handed it to the printing system (a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # no_printer.sh KRUM DATA_DIR
 #
 # "Печать" in the real program with a printing system that has no printer:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """pagecheck.py SCREEN.png PAGE.png VIEW_X VIEW_Y W H [--edge]
 
 Compares a printed page, rendered at 150 dpi from a job laid out at 300 dpi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # print.sh KRUM DATA_DIR
 #
 # "Печать" in the real program through the private cupsd of with-cupsd: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # queues.sh KRUM DATA_DIR EMBLEM.bmp
 #
 # "Печать" in the real program on queues that are not the plain default one,

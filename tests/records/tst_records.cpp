@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files, the street conversion, text lines, the code page, failures.
 
 #include "cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A session of user actions on the real main window in-process: start-up on the shipped city,
 // actions of every kind, the invariants after each, the shutdown through the exit button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long random session: seeded random user actions on the real main window over the shipped
 // city, with the window's invariants checked after every action. A broken one names the seed
 // and the action, which replay:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up in-process: which failure is reported, and what a clean start leaves.
 
 #include "cp1251.h"

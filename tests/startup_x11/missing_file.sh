@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # missing_file.sh KRUM DATA_DIR
 #
 # The real program on a real X server, started in a directory whose street

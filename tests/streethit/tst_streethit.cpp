@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The street under a map point: the press's hit test and the nearest street by geometry.
 
 #include "grid.h"

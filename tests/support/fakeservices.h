@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one stand-in for the system services in tests: the system's own, but for what a test
 // fixes (the moment, the texts of time and date, the random draws), put in place for the

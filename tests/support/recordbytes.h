@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds data-file bytes in tests, so each case shows the bytes that matter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map view's arithmetic: scale changes, display to map points, the magnifier's square and
 // the window's regions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krumcitygen: lays out the city from a seed and writes the editable sources
 // of its streets, organisations and drawing (streets.txt, offices.txt,
 // firms.txt, city.txt) into a source directory whose texts it keeps. It was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Street names of the city: adjectives with their three genders, and names
 // in the genitive ("8 Марта", "Сомова"), which take any type word unchanged.

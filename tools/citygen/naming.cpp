@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names for the roads of a plan, by their role: main streets, embankments and
 // highways by fixed lists, grid streets and lanes from the pools of names.
 

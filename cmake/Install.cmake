@@ -141,7 +141,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The Qt libraries (with the platform plugins) come from the linked
 # libraries; the fonts are the ones the windows and krumdata name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+# libcups2 is loaded at the first print, so the linked libraries do not name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libcups2")
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

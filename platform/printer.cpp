@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <optional>
 #include <vector>
@@ -60,12 +61,81 @@ void drawImageUnsmoothed(QPainter& painter, const QRect& target, const QImage& i
 
 namespace {
 
+// libcups, loaded on the first print only: linked into the program it would bring some twenty
+// more shared libraries (TLS, Kerberos, service discovery) that every start would pay for.
+struct CupsLibrary {
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
+    decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::cupsFinishDocument) finishDocument = nullptr;
+    decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::cupsSetPasswordCB2) setPasswordCB2 = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+};
+
+template <typename Function> bool resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when the printing system's client library is not installed or lacks a function: then
+// there is no printing system to reach, as when no scheduler answers.
+const CupsLibrary* cupsLibrary() {
+    static const std::optional<CupsLibrary> loaded = []() -> std::optional<CupsLibrary> {
+        void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return std::nullopt;
+        CupsLibrary cups;
+        const bool complete =
+            resolve(library, "cupsAddOption", cups.addOption) &&
+            resolve(library, "cupsCancelJob2", cups.cancelJob2) &&
+            resolve(library, "cupsCopyDestInfo", cups.copyDestInfo) &&
+            resolve(library, "cupsCreateJob", cups.createJob) &&
+            resolve(library, "cupsEncryption", cups.encryption) &&
+            resolve(library, "cupsFinishDocument", cups.finishDocument) &&
+            resolve(library, "cupsFreeDestInfo", cups.freeDestInfo) &&
+            resolve(library, "cupsFreeDests", cups.freeDests) &&
+            resolve(library, "cupsFreeOptions", cups.freeOptions) &&
+            resolve(library, "cupsGetDestMediaDefault", cups.getDestMediaDefault) &&
+            resolve(library, "cupsGetNamedDest", cups.getNamedDest) &&
+            resolve(library, "cupsServer", cups.server) &&
+            resolve(library, "cupsSetPasswordCB2", cups.setPasswordCB2) &&
+            resolve(library, "cupsStartDocument", cups.startDocument) &&
+            resolve(library, "cupsWriteRequestData", cups.writeRequestData) &&
+            resolve(library, "httpClose", cups.httpClose) &&
+            resolve(library, "httpConnect2", cups.httpConnect2) &&
+            resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
+            resolve(library, "ippPort", cups.ippPort);
+        if (!complete) return std::nullopt;
+        return cups; // the library stays loaded for the rest of the run
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only after a connection opened, which needs the library.
+const CupsLibrary& cups() {
+    const CupsLibrary* library = cupsLibrary();
+    Q_ASSERT(library); // every caller holds an open connection
+    return *library;
+}
+
 // One connection to the printing system; each answer is awaited until a deadline at most.
 class SchedulerConnection {
   public:
     SchedulerConnection() = default;
     ~SchedulerConnection() {
-        if (m_http) httpClose(m_http);
+        if (m_http) cups().httpClose(m_http);
     }
     SchedulerConnection(const SchedulerConnection&) = delete;
     SchedulerConnection& operator=(const SchedulerConnection&) = delete;
@@ -74,14 +144,16 @@ class SchedulerConnection {
     bool open() {
         // A queue that wants a password is a printer error, never a prompt on the terminal
         // that would stop the program while it waits for an answer nobody gives.
-        cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*,
-                              void*) -> const char* { return nullptr; },
-                           nullptr);
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              SystemPrinter::kAnswerTimeoutMs, nullptr);
+        if (!cupsLibrary()) return false;
+        cups().setPasswordCB2([](const char*, http_t*, const char*, const char*,
+                                 void*) -> const char* { return nullptr; },
+                              nullptr);
+        m_http =
+            cups().httpConnect2(cups().server(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                cups().encryption(), 1, SystemPrinter::kAnswerTimeoutMs, nullptr);
         if (!m_http) return false;
         // libcups asks keepWaiting() after each quiet interval; it gives up at the deadline.
-        httpSetTimeout(m_http, kPollSeconds, &SchedulerConnection::keepWaiting, this);
+        cups().httpSetTimeout(m_http, kPollSeconds, &SchedulerConnection::keepWaiting, this);
         return true;
     }
 
@@ -110,11 +182,11 @@ class SchedulerConnection {
 
 // The queue's default paper and its printable area.
 std::optional<QPageLayout> defaultPageLayout(SchedulerConnection& connection, cups_dest_t* dest) {
-    cups_dinfo_t* info = cupsCopyDestInfo(connection.forAnswer(), dest);
+    cups_dinfo_t* info = cups().copyDestInfo(connection.forAnswer(), dest);
     if (!info) return std::nullopt;
     cups_size_t size{};
-    const bool known = cupsGetDestMediaDefault(connection.forAnswer(), dest, info, 0, &size);
-    cupsFreeDestInfo(info);
+    const bool known = cups().getDestMediaDefault(connection.forAnswer(), dest, info, 0, &size);
+    cups().freeDestInfo(info);
     if (!known || size.width <= 0 || size.length <= 0) return std::nullopt;
     // libcups gives hundredths of a millimetre.
     const auto mm = [](int hundredths) { return hundredths / 100.0; };
@@ -138,11 +210,11 @@ bool SystemPrinter::chooseDefaultPrinter() {
     SchedulerConnection connection;
     // No printing system to reach is no printer installed.
     if (!connection.open()) return fail(kOperationNotSupported);
-    cups_dest_t* dest = cupsGetNamedDest(connection.forAnswer(), nullptr, nullptr);
+    cups_dest_t* dest = cups().getNamedDest(connection.forAnswer(), nullptr, nullptr);
     if (!dest) return fail(connection.timedOut() ? kPrinterNotResponding : kOperationNotSupported);
     const std::optional<QPageLayout> layout = defaultPageLayout(connection, dest);
     const QString name = QString::fromUtf8(dest->name);
-    cupsFreeDests(1, dest);
+    cups().freeDests(1, dest);
     if (connection.timedOut()) return fail(kPrinterNotResponding);
     // A queue that does not tell its paper gets A4 with no margins.
     m_layout = layout.value_or(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -233,22 +305,22 @@ bool SystemPrinter::spool(const QByteArray& document) {
     // Qt leaves a portrait page without an orientation, and a queue whose own default is
     // landscape would then turn it.
     cups_option_t* options = nullptr;
-    const int count = cupsAddOption("orientation-requested", "3", 0, &options);
+    const int count = cups().addOption("orientation-requested", "3", 0, &options);
     const int job =
-        cupsCreateJob(connection.forAnswer(), name.constData(), nullptr, count, options);
-    cupsFreeOptions(count, options);
+        cups().createJob(connection.forAnswer(), name.constData(), nullptr, count, options);
+    cups().freeOptions(count, options);
     if (job == 0) return refused();
     const bool sent =
-        cupsStartDocument(connection.forAnswer(), name.constData(), job, nullptr, CUPS_FORMAT_PDF,
-                          1) == HTTP_STATUS_CONTINUE &&
-        cupsWriteRequestData(connection.forAnswer(), document.constData(),
-                             static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
-        cupsFinishDocument(connection.forAnswer(), name.constData()) <=
+        cups().startDocument(connection.forAnswer(), name.constData(), job, nullptr,
+                             CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
+        cups().writeRequestData(connection.forAnswer(), document.constData(),
+                                static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
+        cups().finishDocument(connection.forAnswer(), name.constData()) <=
             IPP_STATUS_OK_EVENTS_COMPLETE;
     if (sent) return true;
     refused();
     // A job the queue holds only in part would print nothing or half a page.
-    if (!connection.timedOut()) cupsCancelJob2(connection.forAnswer(), name.constData(), job, 0);
+    if (!connection.timedOut()) cups().cancelJob2(connection.forAnswer(), name.constData(), job, 0);
     return false;
 }
 

@@ -30,7 +30,7 @@ fi
 krum=$(readlink -f "$1")
 benchdir=$(readlink -f "$2")
 runs=${3:-3}
-report=${4:-}
+report=${4:+$(realpath -m "$4")}
 work=$KRUM_X11_TMP/actions
 mkdir -p "$work"
 . "$harness/x11lib.sh"

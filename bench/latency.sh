@@ -32,7 +32,8 @@ fi
 krum=$(readlink -f "$1")
 benchdir=$(readlink -f "$2")
 runs=${3:-10}
-report=${4:-}
+# Made absolute: the script changes directory before it writes the report.
+report=${4:+$(realpath -m "$4")}
 # KRUM_BEFORE: another build of the program (an earlier one, beside the same data files),
 # measured in the same runs, for a comparison of before and after.
 before=${KRUM_BEFORE:+$(readlink -f "$KRUM_BEFORE")}

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <limits>
 #include <map>
 
 namespace krumdata {
@@ -21,6 +22,8 @@ namespace {
 constexpr double kMarkerReach = 12;
 constexpr double kFamilySpread = 600;
 constexpr double kAlongWater = 80;
+// Two bands meet when their edges come this close, as a street ending at another's edge.
+constexpr double kBandsTouch = 3;
 
 QString nameOf(const krum::TStreetRec& s) {
     return QString::fromStdString(displayText(s.Name.view()));
@@ -44,6 +47,22 @@ QString familyOf(const QString& name) {
     return w;
 }
 
+// The least distance between two polylines: zero where they cross, else that of a
+// vertex of one from the other.
+double distanceBetween(const QPolygonF& a, const QPolygonF& b) {
+    for (int i = 1; i < a.size(); ++i)
+        for (int k = 1; k < b.size(); ++k)
+            if (QLineF(a[i - 1], a[i]).intersects(QLineF(b[k - 1], b[k])) ==
+                QLineF::BoundedIntersection)
+                return 0;
+    double d = std::numeric_limits<double>::max();
+    for (const QPointF& p : a)
+        d = std::min(d, distanceToLine(p, b));
+    for (const QPointF& p : b)
+        d = std::min(d, distanceToLine(p, a));
+    return d;
+}
+
 class MapChecker {
   public:
     MapChecker(const DataSet& set, const Drawing* drawing) : set_(set), drawing_(drawing) {
@@ -55,6 +74,7 @@ class MapChecker {
     std::vector<Finding> run() {
         deadEnds();
         families();
+        sameNames();
         organisations(krum::kOfficeFile, set_.offices);
         organisations(krum::kFirmFile, set_.firms);
         if (drawing_) {
@@ -89,6 +109,7 @@ class MapChecker {
     }
     void deadEnds();
     void families();
+    void sameNames();
     template <class Rec> void organisations(const char* file, const std::vector<Rec>& records);
     void labels();
     void alongWater();
@@ -136,6 +157,28 @@ void MapChecker::families() {
                        .arg(names_[std::min(a, b)])
                        .arg(int(kFamilySpread)));
     }
+}
+
+// Мира улица and Мира проспект are one street to a reader unless they meet, as a
+// square does on the street that leads into it.
+void MapChecker::sameNames() {
+    std::map<QString, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const qsizetype type = names_[i].lastIndexOf(' ');
+        if (type > 0 && !lines_[i].isEmpty()) byName[names_[i].left(type)].push_back(i);
+    }
+    for (const auto& [name, list] : byName)
+        for (std::size_t x = 0; x < list.size(); ++x)
+            for (std::size_t y = x + 1; y < list.size(); ++y) {
+                const std::size_t a = list[x], b = list[y];
+                if (names_[a] == names_[b]) continue; // a name twice is an error of its own
+                const double reach =
+                    (set_.streets[a].Attr + set_.streets[b].Attr) / 2.0 + kBandsTouch;
+                if (distanceBetween(lines_[a], lines_[b]) > reach)
+                    street(std::max(a, b), "Name",
+                           QString("shares its name with '%1', but the two do not meet")
+                               .arg(names_[std::min(a, b)]));
+            }
 }
 
 template <class Rec>

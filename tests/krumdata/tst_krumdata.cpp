@@ -548,6 +548,10 @@ void TestKrumdata::mapFaultsAreWarned_data() {
     row("name family spread", add(street("Садовый переулок", {{1500, 1500}, {1600, 1500}})), "",
         "streets.txt:6: warning: 'Садовый переулок': field name: stands 1944 pixels from 'Садовая "
         "улица' of its name family (at most 600)");
+    row("one name, another type, apart",
+        add(street("Садовая площадь", {{500, 400}, {560, 400}}, 18)), "",
+        "streets.txt:6: warning: 'Садовая площадь': field name: shares its name with 'Садовая "
+        "улица', but the two do not meet");
     row(
         "card against the telephone list",
         [](DataSet& s) { s.phones = {*krum::utf8ToCp1251("Контора, приёмная — 2-10-02")}; }, "",

@@ -69,10 +69,10 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 return poly;
             };
             static const std::pair<const char*, Shape::Kind> areas[] = {
-                {"land", Shape::Land},        {"residential", Shape::Residential},
-                {"green", Shape::Green},      {"water", Shape::Water},
-                {"paved", Shape::Paved},      {"rail", Shape::Rail},
-                {"building", Shape::Building}};
+                {"land", Shape::Land},         {"residential", Shape::Residential},
+                {"green", Shape::Green},       {"water", Shape::Water},
+                {"paved", Shape::Paved},       {"rail", Shape::Rail},
+                {"building", Shape::Building}, {"bridge", Shape::Bridge}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
@@ -131,12 +131,13 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 }
 
 QByteArray drawingSource(const Drawing& drawing) {
-    static const char* kinds[] = {"land",  "residential", "green", "water",
-                                  "paved", "river",       "rail",  "building"};
+    static const char* kinds[] = {"land",  "residential", "green",    "water", "paved",
+                                  "river", "rail",        "building", "bridge"};
     QString out = "# The drawing of the city under its streets, painted in this order:\n"
                   "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
                   "#   river WIDTH x,y ...                              water along a line\n"
                   "#   rail x,y ...                                     a railway line\n"
+                  "#   bridge x,y ...                                   streets over the railway\n"
                   "# then, over the streets and their names:\n"
                   "#   text SIZE FONT ANGLE x,y TEXT                    black lettering\n"
                   "#   title SIZE x,y TEXT                              red title lettering\n";
@@ -245,25 +246,33 @@ void paintShape(QPainter& p, const Shape& s) {
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;
-    case Shape::Rail: {
-        // A black line with cross ties, as printed plans draw a railway.
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(kBlack), 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-        p.drawPolyline(s.points);
-        p.setPen(QPen(QColor(kBlack), 2, Qt::SolidLine, Qt::FlatCap));
-        double carry = 0;
-        for (int i = 1; i < s.points.size(); ++i) {
-            const QLineF seg(s.points[i - 1], s.points[i]);
-            const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
-            for (double d = carry; d < seg.length(); d += 12) {
-                const QPointF c = seg.pointAt(d / seg.length());
-                p.drawLine(c - n * 4, c + n * 4);
-                carry = d + 12 - seg.length();
-            }
-        }
+    case Shape::Rail:   // over the streets, see paintRails
+    case Shape::Bridge: // marks where the streets pass over the railway, not painted
         return;
     }
+}
+
+// A black line with cross ties, as printed plans draw a railway.
+void paintRail(QPainter& p, const QPolygon& line) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(kBlack), 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.drawPolyline(line);
+    p.setPen(QPen(QColor(kBlack), 2, Qt::SolidLine, Qt::FlatCap));
+    double carry = 0;
+    for (int i = 1; i < line.size(); ++i) {
+        const QLineF seg(line[i - 1], line[i]);
+        const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
+        for (double d = carry; d < seg.length(); d += 12) {
+            const QPointF c = seg.pointAt(d / seg.length());
+            p.drawLine(c - n * 4, c + n * 4);
+            carry = d + 12 - seg.length();
+        }
     }
+}
+
+void paintRails(QPainter& p, const Drawing& drawing) {
+    for (const Shape& s : drawing.shapes)
+        if (s.kind == Shape::Rail) paintRail(p, s.points);
 }
 
 // The point and direction at distance d along a polyline.
@@ -461,6 +470,18 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
     for (const Lettering& l : drawing.letters)
         taken.take(letteringBox(l));
     if (withKey) taken.take(kKeyBox);
+    // A name is not written across the railway, which is drawn over the streets.
+    for (const Shape& sh : drawing.shapes) {
+        if (sh.kind != Shape::Rail) continue;
+        const QPolygonF track(sh.points);
+        for (int k = 1; k < track.size(); ++k) {
+            const QLineF seg(track[k - 1], track[k]);
+            for (double d = 0; d <= seg.length(); d += 4)
+                taken.take(
+                    QRectF(seg.pointAt(seg.length() > 0 ? d / seg.length() : 0) - QPointF(5, 5),
+                           QSizeF(10, 10)));
+        }
+    }
     const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10),
                 tiny = mapFont("narrow", 9);
     const QFontMetricsF fmNormal(normal), fmSmall(small), fmTiny(tiny);
@@ -657,34 +678,62 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Shape& s : drawing.shapes)
         paintShape(p, s);
-    QPainterPath water;
+    QPainterPath water, bridges;
     for (const Shape& s : drawing.shapes) {
         if (s.kind == Shape::River) water.addPath(bandOf(QPolygonF(s.points), s.width));
         if (s.kind == Shape::Water) water.addPolygon(QPolygonF(s.points));
+        if (s.kind == Shape::Bridge) bridges.addPolygon(QPolygonF(s.points));
     }
     water = water.simplified();
+    bridges = bridges.simplified();
+    // On an overpass the railway runs under the street, so there it goes before the bands.
+    p.save();
+    p.setClipPath(bridges);
+    paintRails(p, drawing);
+    p.restore();
+    const QPainterPath underBridges = water.united(bridges);
     for (const auto& s : set.streets) {
         const QPolygonF line = streetLine(s);
         if (line.size() < 2 || s.Attr == 0) continue;
         const QPainterPath band = bandOf(line, s.Attr);
         p.fillPath(band, QColor(kStreet));
-        // Where the street itself crosses water it is a bridge: its railings are
-        // drawn over the water. An embankment only touches the water with its edge.
+        // Where the street itself crosses water or the railway on an overpass it is
+        // a bridge: its railings are drawn there. An embankment only touches the
+        // water with its edge.
         bool crosses = false;
         for (int k = 1; k < line.size() && !crosses; ++k) {
             const QLineF seg(line[k - 1], line[k]);
             for (double d = 0; d < seg.length() && !crosses; d += 2)
-                crosses = water.contains(seg.pointAt(d / seg.length()));
+                crosses = underBridges.contains(seg.pointAt(d / seg.length()));
         }
         if (crosses) {
             p.save();
-            p.setClipPath(water);
+            p.setClipPath(underBridges);
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(kBlack), 2));
             p.drawPath(band);
             p.restore();
         }
     }
+    // Elsewhere a street meets the railway on the level, and the track is drawn
+    // across its band, as printed plans show a level crossing.
+    QPainterPath open;
+    open.addRect(0, 0, krum::kMapWidth, krum::kMapHeight);
+    p.save();
+    p.setClipPath(open.subtracted(bridges));
+    paintRails(p, drawing);
+    p.restore();
+    // Over water the railway is on a bridge of its own, with railings either side
+    // reaching a little onto the banks.
+    QPainterPathStroker banks;
+    banks.setWidth(8);
+    p.save();
+    p.setClipPath(water.united(banks.createStroke(water)));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(kBlack), 2));
+    for (const Shape& s : drawing.shapes)
+        if (s.kind == Shape::Rail) p.drawPath(bandOf(QPolygonF(s.points), 12));
+    p.restore();
     p.setPen(QColor(kBlack));
     const LabelPlan plan = planStreetLabels(set, drawing);
     for (const auto& labels : plan.streets)

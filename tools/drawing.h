@@ -17,9 +17,10 @@ namespace krumdata {
 inline constexpr const char* kDrawingSource = "city.txt";
 
 struct Shape {
-    enum Kind { Land, Residential, Green, Water, Paved, River, Rail, Building } kind = Land;
+    enum Kind { Land, Residential, Green, Water, Paved, River, Rail, Building, Bridge } kind = Land;
     int width = 0;   // River only
     QPolygon points; // polygon, or polyline for River and Rail
+    // Bridge: not painted; a street crossing it is carried over the railway there.
 };
 
 struct Lettering {

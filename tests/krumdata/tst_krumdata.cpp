@@ -9,10 +9,12 @@
 
 #include "cp1251.h"
 #include "datafile.h"
+#include "mappicture.h"
 #include "records.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,8 @@ class TestKrumdata : public QObject {
     void smallSetPasses();
     void mapFaultsAreWarned_data();
     void mapFaultsAreWarned();
+    void railwayCrossings_data();
+    void railwayCrossings();
 };
 
 void TestKrumdata::dumpThenBuildGivesTheSameFiles() {
@@ -587,6 +591,57 @@ void TestKrumdata::mapFaultsAreWarned() {
                                 : expected.section("warning: ", 1);
     const QString checked = runTool({"check", out.path(), src.path()}).err;
     QVERIFY2(checked.contains(message), qPrintable(checked));
+}
+
+using Probes = QList<std::pair<QPoint, QRgb>>;
+Q_DECLARE_METATYPE(Probes)
+
+// How the map draws a street meeting the railway (x 600) and the railway
+// over a river (x 1500), read from the picture the tool builds.
+void TestKrumdata::railwayCrossings_data() {
+    QTest::addColumn<QByteArray>("drawing");
+    QTest::addColumn<Probes>("probes");
+    const QByteArray line = "rail 400,400 1700,400\n";
+    const QRgb black = krum::legend::kBlack, street = krum::legend::kStreet,
+               water = krum::legend::kWater;
+    // On the level the track crosses the band; the street goes on either side.
+    QTest::newRow("level crossing")
+        << line << Probes{{{600, 400}, black}, {{593, 380}, street}, {{606, 420}, street}};
+    // On an overpass the band is whole, with railings along its edges, and the track
+    // runs up to them beneath it.
+    QTest::newRow("overpass") << line + "bridge 585,388 615,388 615,412 585,412\n"
+                              << Probes{{{600, 400}, street},
+                                        {{592, 392}, black},
+                                        {{607, 408}, black},
+                                        {{589, 400}, black},
+                                        {{593, 380}, street}};
+    QTest::newRow("railway bridge") << line + "river 40 1500,200 1500,600\n"
+                                    << Probes{{{1500, 400}, black},
+                                              {{1500, 394}, black},
+                                              {{1500, 405}, black},
+                                              {{1500, 389}, water},
+                                              {{1500, 411}, water}};
+}
+
+void TestKrumdata::railwayCrossings() {
+    QFETCH(QByteArray, drawing);
+    QFETCH(Probes, probes);
+    QTemporaryDir src, out;
+    DataSet set = smallSet();
+    set.streets.push_back(street("Линейная улица", {{600, 300}, {600, 500}}));
+    QVERIFY(!krumdata::writeSources(src.path(), set));
+    writeText(QDir(src.path()).filePath("city.txt"), drawing);
+    const Run run = runTool({"build", src.path(), out.path()});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QImage map =
+        QImage(QDir(out.path()).filePath("pictures/map.bmp")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!map.isNull());
+    for (const auto& [at, colour] : probes)
+        QVERIFY2((map.pixel(at) | 0xFF000000) == colour,
+                 qPrintable(QString("(%1,%2) is #%3")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(map.pixel(at) & 0xFFFFFF, 6, 16, QChar('0'))));
 }
 
 QTEST_GUILESS_MAIN(TestKrumdata)

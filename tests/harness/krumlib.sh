@@ -9,6 +9,9 @@
 #   krum_viewport WIN        echo "SX SY W H": the map viewport's outer box on the screen
 #                            (the client area less the top bar, the side panel and the
 #                            two status lines)
+#   krum_shared_area WIN     echo "X Y W H": the side panel's lower part on the screen, which
+#                            the lists, the search boxes and the cards share (the clock
+#                            above it changes every second)
 #   krum_control_at NAME CW  echo "X Y": the middle of the main window's control NAME (its
 #                            objectName) in a client area CW wide
 #   krum_press WIN NAME      a left click on that control of the main window WIN
@@ -27,7 +30,7 @@ krum_run() {
 }
 
 krum_start() {
-    local logdir=$1 krum=$2 win i
+    local logdir=$1 krum=$2 win
     x11_start_app "$logdir" "$krum"
     win=$(x11_wait_window "$KRUM_SPLASH_CAPTION" 20) || return 1
     x11_key "$win" Return || return 1
@@ -36,14 +39,8 @@ krum_start() {
         x11_key "$win" Return || return 1
     fi
     win=$(x11_wait_window "$KRUM_MAIN_CAPTION" 20) || return 1
-    for ((i = 0; i < 100; i++)); do
-        if xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ; then
-            KRUM_WIN=$win
-            return 0
-        fi
-        sleep "$X11_POLL"
-    done
-    return 1
+    x11_wait_maximised "$win" || return 1
+    KRUM_WIN=$win
 }
 
 # The one table of where the controls are, as the window lays them out: the top bar's buttons
@@ -98,4 +95,10 @@ krum_viewport() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")
     echo "$x $((y + 30)) $((w - 228)) $((h - 70))"
+}
+
+krum_shared_area() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$1")
+    echo "$((x + w - 228)) $((y + 30 + 244)) 228 $((467 - 244))"
 }

@@ -7,6 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/proclib.sh"
 
 # Pids of the servers, as the child sees them: its siblings under with-x11.
 record_servers='echo "$DISPLAY" >"$1/display"; pgrep -P "$PPID" -x Xvfb >"$1/pids"; pgrep -P "$PPID" -x openbox >>"$1/pids"'
@@ -38,11 +39,7 @@ all_gone || fail "servers still running after the end"
 # SIGTERM to the harness stops CMD and both servers.
 "$here/with-x11" bash -c "$record_servers"'; echo $$ >"$1/cmd"; touch "$1/started"; exec sleep 60' bash "$scratch" &
 harness=$!
-for ((i = 0; i < 200; i++)); do
-    [ -e "$scratch/started" ] && break
-    sleep 0.05
-done
-[ -e "$scratch/started" ] || fail "CMD never started"
+wait_until 10 test -e "$scratch/started" || fail "CMD never started"
 kill -TERM "$harness"
 wait "$harness"
 status=$?
@@ -50,13 +47,50 @@ status=$?
 all_gone || fail "servers still running after SIGTERM"
 kill -0 "$(cat "$scratch/cmd")" 2>/dev/null && fail "CMD still running after SIGTERM"
 
-# Two harnesses at once get different displays.
-"$here/with-x11" bash -c 'echo "$DISPLAY" >"$1/a"; sleep 1' bash "$scratch" &
+# Two harnesses at once get different displays: each stays until the other has its own.
+both='. "$2/proclib.sh"; echo "$DISPLAY" >"$1/$3.new" && mv "$1/$3.new" "$1/$3"; wait_until 20 test -e "$1/$4"'
+"$here/with-x11" bash -c "$both" bash "$scratch" "$here" a b &
 a=$!
-"$here/with-x11" bash -c 'echo "$DISPLAY" >"$1/b"; sleep 1' bash "$scratch" &
+"$here/with-x11" bash -c "$both" bash "$scratch" "$here" b a &
 b=$!
-wait $a || fail "first parallel harness failed"
-wait $b || fail "second parallel harness failed"
+wait $a || fail "first parallel harness failed, or never ran beside the second"
+wait $b || fail "second parallel harness failed, or never ran beside the first"
 [ "$(cat "$scratch/a")" != "$(cat "$scratch/b")" ] || fail "both harnesses used $(cat "$scratch/a")"
+
+# A snapshot sees what the screen shows.
+KRUM_X11_NO_WM=1 "$here/with-x11" bash -c '
+    . "$0/x11lib.sh"
+    for c in red blue; do /usr/bin/convert -size 8x8 "xc:$c" "$1/$c.png" || exit 9; done
+    root() { /usr/bin/display -window root "$1" 2>/dev/null; } # its status is 1 even then
+    box="0 0 64 64"
+    root "$1/red.png"
+    red=$(x11_snapshot "$box") || exit 10
+    root "$1/blue.png"
+    blue=$(x11_snapshot "$box") || exit 11
+    [ "$red" != "$blue" ] || exit 12
+    root "$1/red.png"
+    [ "$(x11_snapshot "$box")" = "$red" ] || exit 13
+    exit 0' "$here" "$scratch"
+status=$?
+[ $status -eq 0 ] || fail "snapshots of the screen: status $status"
+
+# At rest, on snapshots made up here: a still box is, and so is one that blinks; one that
+# changes at every look never is, and its wait gives up at its limit; given the snapshot from
+# before, the wait holds on until the change and the stillness after it.
+bash -c '
+    . "$0/x11lib.sh"
+    x11_snapshot() { echo same; }
+    x11_wait_settled box || exit 10
+    x11_snapshot() { echo $(($(now_us) / 100000 % 2)); }
+    x11_wait_settled box "" 2 || exit 14
+    x11_snapshot() { now_us; }
+    x11_wait_settled box "" 1 2>/dev/null && exit 11
+    change=$(($(now_us) + 500000))
+    x11_snapshot() { (($(now_us) < change)) && echo before || echo after; }
+    x11_wait_settled box before || exit 12
+    (($(now_us) >= change + $(secs_us "$X11_QUIET"))) || exit 13
+    exit 0' "$here"
+status=$?
+[ $status -eq 0 ] || fail "waits for the screen at rest: status $status"
 
 echo "with-x11: ok"

@@ -6,42 +6,58 @@
 #
 #   x11_start_app LOGDIR PROG [ARGS]   run PROG in the background; sets APP_PID,
 #                                      stdout/stderr into LOGDIR/stdout, LOGDIR/stderr
-#   x11_wait_window NAME [SECS]        echo the id of the visible window named
-#                                      exactly NAME (first of them); 1 on timeout,
-#                                      or at once when $APP_PID has ended
-#   x11_wait_no_window NAME [SECS]     0 once no visible window is named NAME
 #   x11_visible_windows [PID]          "id<TAB>name" for each visible named
 #                                      window, or each of process PID
 #   x11_activate WIN                   give WIN the focus and wait until it has it
 #   x11_key WIN KEY...                 activate WIN, then press keys (xdotool
 #                                      names: Return, Escape, alt+F4, ...)
 #   x11_type WIN TEXT                  activate WIN, then type TEXT
+#   x11_move X Y                       move the pointer there and wait until it is
 #   x11_click X Y [BUTTON]             click at a point of the screen
 #   x11_click_in WIN X Y [BUTTON]      click at a point of WIN's client area
-#   x11_double_click_in WIN X Y        double-click with the left button
+#   x11_double_click_in WIN X Y [BUTTON]  double-click there (the left button unless told)
 #   x11_geometry WIN                   echo "X Y W H" of WIN's client area on screen
 #   x11_screenshot FILE.png            the whole screen
 #   x11_pixel FILE.png X Y             echo "R G B" (0..255) of one pixel
-#   x11_wait_exit PID [SECS]           wait for PID to end; return its status, or
-#                                      124 after SECS (the process is then killed)
-#   x11_wait_print_output [SECS]       wait until the private cupsd's queue is
-#                                      empty and $KRUM_PRINT_OUTPUT holds a job
+#   x11_snapshot BOX                   echo a checksum of what BOX shows: BOX is "X Y W H" on
+#                                      the screen, or a window id for its client area (where it
+#                                      stands counts too)
 #   x11_fail MESSAGE                   print, save a screenshot next to the logs
 #                                      when X11_ARTIFACTS is set, exit 1
+#
+# The waits: each has a limit, SECS (decimal; the default in brackets). Past it the wait
+# returns non-zero, and the caller fails with x11_fail rather than hang; those that are not
+# about a window (whose callers name it best) also say on stderr what did not come.
+#
+#   wait_until SECS CMD...             0 once CMD succeeds (tried every X11_POLL s)
+#   x11_wait_window NAME [10]          echo the id of the visible window named
+#                                      exactly NAME (first of them); 1 on timeout,
+#                                      or at once when $APP_PID has ended
+#   x11_wait_no_window NAME [10]       0 once no visible window is named NAME
+#   x11_wait_maximised WIN [5]         0 once the window manager has WIN maximised
+#   x11_wait_settled BOX [FROM] [10]   0 once BOX (as for x11_snapshot) has shown nothing new
+#                                      for X11_QUIET seconds (0.3), a blink being nothing new;
+#                                      given FROM, its snapshot from before an action, once it
+#                                      has changed from FROM and come to rest, or not changed at
+#                                      all within SECS
+#   x11_wait_file PATH [10]            0 once PATH exists
+#   x11_wait_exit PID [10]             wait for PID to end; return its status, or
+#                                      124 after SECS (the process is then killed)
+#   x11_wait_print_output [20]         wait until the private cupsd's queue is
+#                                      empty and $KRUM_PRINT_OUTPUT holds a job
 #
 # Keys and clicks go through the XTEST extension (real input), because Qt
 # ignores synthetic events sent straight to a window. Window names are
 # compared as whole strings, byte for byte (UTF-8), never as patterns.
+. "$(dirname "${BASH_SOURCE[0]}")/proclib.sh"
 
 # Polling step: xdotool's own --sync waits half a second between looks.
 X11_POLL=${X11_POLL:-0.05}
+# Stillness that counts as at rest: longer than the program takes to paint here.
+X11_QUIET=${X11_QUIET:-0.3}
 
 _x11_regex_quote() { # whole-string extended regex for a literal text
     printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g')"
-}
-
-_x11_steps() { # SECS -> number of polling steps
-    awk -v s="$1" -v p="$X11_POLL" 'BEGIN { n = int(s / p + 0.5); print (n < 1 ? 1 : n) }'
 }
 
 x11_window_name() {
@@ -64,52 +80,53 @@ x11_visible_windows() {
     done
 }
 
-x11_wait_window() {
-    local name=$1 steps regex id i
-    steps=$(_x11_steps "${2:-10}")
-    regex=$(_x11_regex_quote "$name")
-    for ((i = 0; i < steps; i++)); do
-        for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null); do
-            # xdotool matches without regard to case; the name must be exact.
-            if [ "$(x11_window_name "$id")" = "$name" ]; then
-                echo "$id"
-                return 0
-            fi
-        done
-        # A program that has ended will show nothing more.
-        if [ -n "${APP_PID:-}" ] && ! kill -0 "$APP_PID" 2>/dev/null; then
-            return 1
+# _x11_window_shown NAME REGEX: 0 when a visible window is named exactly NAME (its id in
+# _x11_found), or when $APP_PID has ended: a program that has ended will show nothing more.
+_x11_window_shown() {
+    local id
+    _x11_found=
+    for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null); do
+        # xdotool matches without regard to case; the name must be exact.
+        if [ "$(x11_window_name "$id")" = "$1" ]; then
+            _x11_found=$id
+            return 0
         fi
-        sleep "$X11_POLL"
     done
-    return 1
+    [ -n "${APP_PID:-}" ] && pid_ended "$APP_PID"
+}
+
+x11_wait_window() {
+    wait_until "${2:-10}" _x11_window_shown "$1" "$(_x11_regex_quote "$1")"
+    [ -n "$_x11_found" ] && echo "$_x11_found"
+}
+
+_x11_no_window() { # NAME REGEX
+    local id
+    for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null); do
+        [ "$(x11_window_name "$id")" = "$1" ] && return 1
+    done
+    return 0
 }
 
 x11_wait_no_window() {
-    local name=$1 steps regex id i found
-    steps=$(_x11_steps "${2:-10}")
-    regex=$(_x11_regex_quote "$name")
-    for ((i = 0; i < steps; i++)); do
-        found=
-        for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null); do
-            [ "$(x11_window_name "$id")" = "$name" ] && found=1
-        done
-        [ -z "$found" ] && return 0
-        sleep "$X11_POLL"
-    done
+    wait_until "${2:-10}" _x11_no_window "$1" "$(_x11_regex_quote "$1")"
+}
+
+# _x11_focused WIN: 0 when WIN has the focus; asks for it every half second, because a window
+# that is still being mapped may miss the first request.
+_x11_focused() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    if (($(now_us) - _x11_asked >= 500000)); then
+        xdotool windowactivate "$1" 2>/dev/null
+        _x11_asked=$(now_us)
+    fi
     return 1
 }
 
 x11_activate() {
-    local win=$1 i
-    for ((i = 0; i < 100; i++)); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && return 0
-        # Ask again now and then: a window that is still being mapped may
-        # miss the first request.
-        ((i % 10 == 0)) && xdotool windowactivate "$win" 2>/dev/null
-        sleep "$X11_POLL"
-    done
-    echo "x11lib: window $win never took the focus" >&2
+    _x11_asked=0
+    wait_until 5 _x11_focused "$1" && return 0
+    echo "x11lib: window $1 never took the focus" >&2
     return 1
 }
 
@@ -125,10 +142,20 @@ x11_type() {
     xdotool type --clearmodifiers --delay 20 -- "$2"
 }
 
-x11_click() {
-    # No --sync: it waits for a motion event that never comes when the pointer is
+_x11_pointer_at() { # X Y
+    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:$1 y:$2" ]
+}
+
+x11_move() {
+    # Not xdotool's --sync: it waits for a motion event that never comes when the pointer is
     # already there.
-    xdotool mousemove "$1" "$2" sleep 0.05 click "${3:-1}"
+    xdotool mousemove "$1" "$2" && wait_until 2 _x11_pointer_at "$1" "$2" && return 0
+    echo "x11lib: the pointer did not come to ($1, $2)" >&2
+    return 1
+}
+
+x11_click() {
+    x11_move "$1" "$2" && xdotool click "${3:-1}"
 }
 
 x11_geometry() {
@@ -150,7 +177,7 @@ x11_click_in() {
 x11_double_click_in() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")
-    xdotool mousemove $((x + $2)) $((y + $3)) sleep 0.05 click --repeat 2 --delay 80 1
+    x11_move $((x + $2)) $((y + $3)) && xdotool click --repeat 2 --delay 80 "${4:-1}"
 }
 
 x11_screenshot() {
@@ -172,33 +199,91 @@ x11_start_app() {
 }
 
 x11_wait_exit() {
-    local pid=$1 steps i status
-    steps=$(_x11_steps "${2:-10}")
-    for ((i = 0; i < steps; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            return $?
-        fi
-        sleep "$X11_POLL"
-    done
+    local pid=$1
+    if wait_until "${2:-10}" pid_ended "$pid"; then
+        wait "$pid"
+        return $?
+    fi
+    echo "x11lib: process $pid still running after ${2:-10} s; killed" >&2
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return 124
 }
 
+_x11_job_done() {
+    [ -s "$KRUM_PRINT_OUTPUT" ] && [ -z "$(lpstat -o 2>/dev/null)" ]
+}
+
 x11_wait_print_output() {
-    local steps i
-    steps=$(_x11_steps "${1:-20}")
     [ -n "${KRUM_PRINT_OUTPUT:-}" ] || {
         echo "x11lib: no print queue (run under with-cupsd)" >&2
         return 1
     }
-    for ((i = 0; i < steps; i++)); do
-        if [ -s "$KRUM_PRINT_OUTPUT" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then
-            return 0
-        fi
-        sleep "$X11_POLL"
-    done
+    wait_until "${1:-20}" _x11_job_done && return 0
+    echo "x11lib: no finished job in $KRUM_PRINT_OUTPUT after ${1:-20} s" >&2
+    return 1
+}
+
+x11_wait_file() {
+    wait_until "${2:-10}" test -e "$1" && return 0
+    echo "x11lib: no $1 after ${2:-10} s" >&2
+    return 1
+}
+
+_x11_maximised() {
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ
+}
+
+x11_wait_maximised() {
+    wait_until "${2:-5}" _x11_maximised "$1" && return 0
+    echo "x11lib: window $1 not maximised after ${2:-5} s" >&2
+    return 1
+}
+
+x11_snapshot() {
+    local x y w h
+    if [[ $1 == *" "* ]]; then
+        read -r x y w h <<<"$1"
+    else
+        read -r x y w h < <(x11_geometry "$1") || return 1
+    fi
+    { echo "$x $y $w $h"; /usr/bin/import -window root -crop "${w}x$h+$x+$y" rgb:-; } |
+        md5sum | cut -d' ' -f1
+}
+
+# _x11_still BOX: 0 once BOX has shown no new picture for X11_QUIET s, not counting _x11_from
+# until the picture has changed from it. Only a picture not seen since then is new, so that a
+# blinking highlight or text cursor, which goes back to pictures it has shown, is at rest too.
+# The stillness is counted from the end of the snapshot that showed the last new picture to
+# the start of the latest one, so that it is never more than the screen really stood still.
+_x11_still() {
+    local start sum end
+    start=$(now_us)
+    sum=$(x11_snapshot "$1") || return 1
+    end=$(now_us)
+    if [ -n "$_x11_from" ]; then
+        [ "$sum" = "$_x11_from" ] && return 1
+        _x11_from=
+    fi
+    if [[ " $_x11_seen " != *" $sum "* ]]; then
+        _x11_seen+=" $sum"
+        _x11_since=$end
+        return 1
+    fi
+    ((start - _x11_since >= $(secs_us "$X11_QUIET")))
+}
+
+# A picture that never changes from FROM is at rest as well: the caller's own check then
+# says what should have changed.
+x11_wait_settled() {
+    local secs=${3:-10}
+    _x11_from=${2:-} _x11_seen=
+    wait_until "$secs" _x11_still "$1" && return 0
+    if [ -n "$_x11_from" ]; then
+        echo "x11lib: the screen at ($1) did not change within $secs s" >&2
+        return 0
+    fi
+    echo "x11lib: the screen at ($1) still changing after $secs s" >&2
     return 1
 }
 

@@ -39,20 +39,17 @@ frame() {
 
 # centred WIN WHAT: the frame comes to rest centred on the work area (up to a pixel of
 # rounding), framed by the window manager (top extent above 0).
+is_centred() { # WIN: X Y W H are left as the frame stands
+    local t
+    read -r x y w h < <(frame "$1")
+    t=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g' | awk '{ print $3 }')
+    [ "${t:-0}" -gt 0 ] && [ $(((area_w - w) / 2 - x)) -ge -1 ] &&
+        [ $(((area_w - w) / 2 - x)) -le 1 ] && [ $(((area_h - h) / 2 - y)) -ge -1 ] &&
+        [ $(((area_h - h) / 2 - y)) -le 1 ]
+}
 centred() {
-    local i x y w h t
-    for ((i = 0; i < 60; i++)); do
-        read -r x y w h < <(frame "$1")
-        t=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g' | awk '{ print $3 }')
-        if [ "${t:-0}" -gt 0 ] && [ $(((area_w - w) / 2 - x)) -ge -1 ] &&
-            [ $(((area_w - w) / 2 - x)) -le 1 ] && [ $(((area_h - h) / 2 - y)) -ge -1 ] &&
-            [ $(((area_h - h) / 2 - y)) -le 1 ]; then
-            echo "$2: frame $w x $h at ($x, $y)"
-            return 0
-        fi
-        sleep "$X11_POLL"
-    done
-    x11_fail "$2: frame $w x $h at ($x, $y), not centred on $area_w x $area_h"
+    wait_until 3 is_centred "$1" || x11_fail "$2: frame $w x $h at ($x, $y), not centred on $area_w x $area_h"
+    echo "$2: frame $w x $h at ($x, $y)"
 }
 
 x11_start_app "$dir/log" "$dir/krum"
@@ -65,11 +62,9 @@ if krum_notice_due; then
     x11_key "$win" Return || x11_fail "could not close the notice"
 fi
 main=$(x11_wait_window "$KRUM_MAIN_CAPTION" 20) || x11_fail "no main window"
-for ((i = 0; i < 100; i++)); do
-    xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && break
-    sleep "$X11_POLL"
-done
-sleep 0.3 # let it paint
+x11_wait_maximised "$main" || x11_fail "the main window was not shown maximised"
+read -r cx cy cw ch < <(x11_geometry "$main")
+x11_wait_settled "$cx $((cy + ch - 40)) $cw 40" || x11_fail "the status lines did not come to rest"
 
 # The icon name, which task lists show.
 icon=$(xprop -id "$main" _NET_WM_ICON_NAME)
@@ -77,7 +72,6 @@ icon=$(xprop -id "$main" _NET_WM_ICON_NAME)
 
 # The two status lines: one line of text each, whole inside its 20-pixel panel.
 x11_screenshot "$X11_ARTIFACTS/status.png"
-read -r cx cy cw ch < <(x11_geometry "$main")
 for panel in "red $((cy + ch - 20))" "blue $((cy + ch - 40))"; do
     read -r colour top <<<"$panel"
     read -r n runs < <("$inkcheck" bands "$X11_ARTIFACTS/status.png" $((cx + 2)) $((top + 1)) \
@@ -88,12 +82,19 @@ for panel in "red $((cy + ch - 20))" "blue $((cy + ch - 40))"; do
 done
 
 about="Электронная карта города КРУМЬ"
-# spot WIN FILE: the about window's picture frame as on screen.
-spot() {
+# spot_box WIN: the about window's picture frame on the screen.
+spot_box() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")
-    sleep 0.2
-    /usr/bin/import -window root -crop "356x256+$((x + 5))+$((y + 9))" +repage "$2"
+    echo "$((x + 5)) $((y + 9)) 356 256"
+}
+# spot WIN FILE [FROM]: the picture frame as on screen once it has come to rest (and, given
+# FROM, its snapshot from before, changed).
+spot() {
+    local x y w h
+    read -r x y w h < <(spot_box "$1")
+    x11_wait_settled "$x $y $w $h" "${3:-}" || x11_fail "the about window's picture did not come to rest"
+    /usr/bin/import -window root -crop "${w}x$h+$x+$y" +repage "$2"
 }
 same() { [ "$(md5sum <"$1")" = "$(md5sum <"$2")" ]; }
 
@@ -103,15 +104,15 @@ for opening in 1 2; do
     centred "$win" "about window, opening $opening"
     if [ "$opening" = 1 ]; then
         spot "$win" "$X11_ARTIFACTS/about.png"
-        read -r x y _ _ < <(x11_geometry "$win")
         for button in 3 2; do # right, middle
-            xdotool mousemove $((x + 7)) $((y + 285)) sleep 0.05 click --repeat 2 --delay 80 "$button"
+            x11_double_click_in "$win" 7 285 "$button"
             spot "$win" "$X11_ARTIFACTS/about-$button.png"
             same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/about-$button.png" ||
                 x11_fail "a double-click of button $button on the spot changed the picture"
         done
+        shown=$(x11_snapshot "$(spot_box "$win")")
         x11_double_click_in "$win" 7 285
-        spot "$win" "$X11_ARTIFACTS/credits.png"
+        spot "$win" "$X11_ARTIFACTS/credits.png" "$shown"
         same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/credits.png" &&
             x11_fail "a left double-click on the spot left the picture as it was"
         x11_double_click_in "$win" 7 285 # the about picture back
@@ -133,14 +134,13 @@ for opening in 1 2; do
 done
 
 # Restored (a double-click on the caption bar), the frame has the normal bounds.
-xdotool mousemove $((cx + cw / 2)) $((cy - 8)) sleep 0.05 click --repeat 2 --delay 80 1
-for ((i = 0; i < 60; i++)); do
-    if ! xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED; then
-        read -r x y w h < <(frame "$main")
-        [ "$x $y $w $h" = "521 22 383 733" ] && break
-    fi
-    sleep "$X11_POLL"
-done
+x11_double_click_in "$main" $((cw / 2)) -8
+restored() { # X Y W H are left as the frame stands
+    xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED && return 1
+    read -r x y w h < <(frame "$main")
+    [ "$x $y $w $h" = "521 22 383 733" ]
+}
+wait_until 5 restored
 xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "the main window was not restored"
 x11_screenshot "$X11_ARTIFACTS/restored.png"
 [ "$x $y $w $h" = "521 22 383 733" ] ||

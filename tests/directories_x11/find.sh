@@ -35,58 +35,60 @@ if win=$(x11_wait_window "Внимание" 2); then
     x11_key "$win" Return || x11_fail "the notice took no key"
 fi
 win=$(x11_wait_window "$main_caption" 20) || x11_fail "no main window"
-for ((i = 0; i < 100; i++)); do
-    xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
-    sleep "$X11_POLL"
-done
+x11_wait_maximised "$win" || x11_fail "the main window was not shown maximised"
 read -r cx cy cw ch < <(x11_geometry "$win")
 # The viewport under the 30-pixel top bar, beside the 228-pixel side panel, above the two
 # 20-pixel status lines; controls of the side panel by their places in it.
 vx=$cx vy=$((cy + 30)) vw=$((cw - 228)) vh=$((ch - 70))
 panel=$((cw - 228))
+view="$vx $vy $vw $vh"
+shared=$(krum_shared_area "$win")
+# A press changes the side panel's lower part, or the view as well: each comes to rest.
 press() { # a control's NAME, or WHAT X Y within the side panel
     if [ $# -eq 1 ]; then
         krum_press "$win" "$1" || x11_fail "could not press $1"
     else
         x11_click_in "$win" $((panel + $2)) $((30 + $3)) || x11_fail "could not press $1"
     fi
-    sleep 0.3
+    x11_wait_settled "$shared" || x11_fail "the side panel did not come to rest after $1"
 }
 
 # Screenshots a quarter of a second apart until one shows the highlight and another does
 # not; every one must show the view right.
+blink_seen() { # NAME CHECK-ARGS...: one more shot; 0 once both have been seen
+    local name=$1 shown plain total
+    n=$((n + 1))
+    x11_screenshot "$X11_ARTIFACTS/$name-$n.png"
+    "$dircheck" "$2" "$X11_ARTIFACTS/$name-$n.png" "$vx" "$vy" "$vw" "$vh" "$3" \
+        >"$X11_ARTIFACTS/$name-$n.txt" ||
+        x11_fail "$name: the view is wrong on shot $n: $(tr '\n' ' ' <"$X11_ARTIFACTS/$name-$n.txt")"
+    read -r _ shown _ plain _ total < <(grep '^shown' "$X11_ARTIFACTS/$name-$n.txt")
+    [ "$shown" -eq "$total" ] && seen_shown=$n
+    [ "$plain" -eq "$total" ] && seen_plain=$n
+    [ -n "$seen_shown" ] && [ -n "$seen_plain" ]
+}
 blinks() { # NAME CHECK-ARGS...
-    local name=$1 n report shown plain total seen_shown= seen_plain=
-    shift
-    for ((n = 1; n <= 12; n++)); do
-        x11_screenshot "$X11_ARTIFACTS/$name-$n.png"
-        "$dircheck" "$1" "$X11_ARTIFACTS/$name-$n.png" "$vx" "$vy" "$vw" "$vh" "$2" \
-            >"$X11_ARTIFACTS/$name-$n.txt" ||
-            x11_fail "$name: the view is wrong on shot $n: $(tr '\n' ' ' <"$X11_ARTIFACTS/$name-$n.txt")"
-        read -r _ shown _ plain _ total < <(grep '^shown' "$X11_ARTIFACTS/$name-$n.txt")
-        [ "$shown" -eq "$total" ] && seen_shown=$n
-        [ "$plain" -eq "$total" ] && seen_plain=$n
-        if [ -n "$seen_shown" ] && [ -n "$seen_plain" ]; then
-            echo "$name: drawn on shot $seen_shown, gone on shot $seen_plain"
-            return 0
-        fi
-        sleep 0.25
-    done
-    x11_fail "$name: the highlight does not blink ($(grep -h '^shown' "$X11_ARTIFACTS/$name"-*.txt | tr '\n' ';'))"
+    n=0 seen_shown='' seen_plain=''
+    X11_POLL=0.25 wait_until 8 blink_seen "$@" ||
+        x11_fail "$1: the highlight does not blink ($(grep -h '^shown' "$X11_ARTIFACTS/$1"-*.txt | tr '\n' ';'))"
+    echo "$1: drawn on shot $seen_shown, gone on shot $seen_plain"
 }
 
 # The street directory: "Улицы", then the search box.
+shown=$(x11_snapshot "$view")
 press ButStreet
 press Edit1
 x11_type "$win" "$typed" || x11_fail "could not type"
-sleep 0.3
+x11_wait_settled "$view" "$shown" || x11_fail "the view did not come to rest on the street"
 blinks street street "$typed"
 
 # The commercial directory: "Коммерчес.", then a category of ListBox3 at (6, 247) with items
 # 15 high, then a name of ListBox1 at (5, 247) with items 12 high.
+shown=$(x11_snapshot "$view")
 press ButKom
 press "Реклама" 100 $((247 + 2 + category * 15 + 7))
 press "the first name" 100 $((247 + 2 + 12 + 6))
+x11_wait_settled "$view" "$shown" || x11_fail "the view did not come to rest on the firm"
 blinks firm firm "$category"
 
 krum_press "$win" Button4 || x11_fail "could not press Выход"

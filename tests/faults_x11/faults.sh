@@ -73,18 +73,20 @@ case $case in
 middle-click)
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
     read -r px py < <(panel_origin)
+    shared=$(krum_shared_area "$KRUM_WIN")
+    shown=$(x11_snapshot "$shared")
     x11_click $((px + 90)) $((py + 45)) 2 # Memo1
     x11_click $((px + 112)) $((py + 224)) # "Улицы": Edit2 appears
-    sleep 0.3
+    x11_wait_settled "$shared" "$shown" || x11_fail "$case: the side panel did not show Edit2"
     x11_click $((px + 110)) $((py + 397)) 2 # Edit2
-    sleep 0.3
+    x11_wait_settled "$shared" || x11_fail "$case: the side panel did not come to rest"
     quit_normally
     ;;
 silent-printer)
     python3 "$here/silentserver.py" "$dir/cups.sock" &
     server=$!
     trap 'kill $server 2>/dev/null; rm -rf "$DIR"' EXIT
-    for ((i = 0; i < 100; i++)); do [ -S "$dir/cups.sock" ] && break; sleep 0.05; done
+    x11_wait_file "$dir/cups.sock" 5 || x11_fail "$case: the silent server did not start"
     export CUPS_SERVER=$dir/cups.sock
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
     krum_press "$KRUM_WIN" Button3 # "Печать"
@@ -99,7 +101,7 @@ stderr-closed | stderr-broken)
         APP_PID=$!
     else
         exec {pipe}> >(exec true) # its reader is gone before the program writes
-        sleep 0.2
+        wait_until 5 pid_ended $! || x11_fail "$case: the pipe's reader did not end"
         "$dir/krum" >"$dir/log/stdout" 2>&$pipe &
         APP_PID=$!
         exec {pipe}>&-

@@ -29,7 +29,7 @@ main=
 for ((i = 0; i < 400; i++)); do
     main=$(x11_wait_window "$main_title" 0.05) && break
     if win=$(x11_wait_window "$splash_title" 0.05); then
-        sleep 0.3
+        x11_wait_settled "$win" || x11_fail "the splash window did not come to rest"
         [ -n "$splash_size" ] || splash_size=$(x11_geometry "$win" | awk '{ print $3 "x" $4 }')
         x11_key "$win" Return
     elif win=$(x11_wait_window "Внимание" 0.05); then
@@ -45,17 +45,17 @@ fi
 # "125м" (But1_15) lies in GroupBox1 of the side panel, 228 wide at the
 # right edge under the 30-pixel top bar: centre (W - 228 + 185, 30 + 135)
 # in layout pixels, twice that on screen.
+x11_wait_maximised "$main" || x11_fail "the main window was not shown maximised"
 read -r cx cy cw ch < <(x11_geometry "$main")
-sleep 0.5
+# A corner of the view, away from the clock, painted.
+x11_wait_settled "$((cx + 20)) $((cy + 80)) 400 300" || x11_fail "the main window did not come to rest"
 x11_click $((cx + (cw / 2 - 228 + 185) * 2)) $((cy + (30 + 135) * 2))
 
 # The colours of the picture, and a part of the view well inside the map
 # viewport, at even offsets from the client area so that blocks line up.
 $im/convert "$map" -unique-colors -depth 8 txt:- | awk 'NR > 1 { print $3 }' | sort -u >"$scratch/map.colours"
 crop="1800x1500+$((cx + 20))+$((cy + 80))"
-ok=
-for ((i = 0; i < 40; i++)); do
-    sleep 0.25
+blocks_shown() {
     x11_screenshot "$scratch/shot.png"
     $im/convert "$scratch/shot.png" -crop "$crop" +repage "$scratch/view.png"
     $im/convert "$scratch/view.png" -sample 50% -sample 200% "$scratch/blocks.png"
@@ -63,11 +63,10 @@ for ((i = 0; i < 40; i++)); do
     $im/convert "$scratch/view.png" -unique-colors -depth 8 txt:- | awk 'NR > 1 { print $3 }' |
         sort -u >"$scratch/view.colours"
     foreign=$(comm -23 "$scratch/view.colours" "$scratch/map.colours" | wc -l)
-    if [ "$differ" = 0 ] && [ "$foreign" -eq 0 ] && [ "$(wc -l <"$scratch/view.colours")" -gt 2 ]; then
-        ok=1
-        break
-    fi
-done
+    [ "$differ" = 0 ] && [ "$foreign" -eq 0 ] && [ "$(wc -l <"$scratch/view.colours")" -gt 2 ]
+}
+ok=
+wait_until 30 blocks_shown && ok=1
 [ -n "$ok" ] || {
     mkdir -p "$X11_ARTIFACTS" && cp "$scratch/view.png" "$X11_ARTIFACTS/view.png"
     x11_fail "at 125 m the view is not the map in 2 x 2 blocks: $differ pixels off the blocks, $foreign colours not in the map"

@@ -17,15 +17,14 @@ X11_ARTIFACTS=${KRUM_BUILD_DIR:-$scratch}/tests/install/artifacts
 rm -rf "$X11_ARTIFACTS"
 cd "$scratch" || exit 1
 
+own_window() { # PID: 0 once PID shows a named window (its name in NAME), or has ended
+    name=$(x11_visible_windows "$1" | awk -F'\t' '$2 != "" { print $2; exit }')
+    [ -n "$name" ] || pid_ended "$1"
+}
 wait_own_window() { # PID SECS: the name of the first visible window of PID
-    local pid=$1 i name
-    for ((i = 0; i < $2 * 20; i++)); do
-        name=$(x11_visible_windows "$pid" | awk -F'\t' '$2 != "" { print $2; exit }')
-        [ -n "$name" ] && { echo "$name"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
+    local name=
+    wait_until "$2" own_window "$1"
+    [ -n "$name" ] && echo "$name"
 }
 
 # 1. The complete install.

@@ -21,9 +21,12 @@ read -r sx sy w h < <(krum_viewport "$win")
 w2=$((w / 2))
 h2=$((h / 2))
 
-press() { # NAME
+view="$sx $sy $w $h"
+press() { # NAME: every press here moves the view
+    local before
+    before=$(x11_snapshot "$view")
     krum_press "$win" "$1" || x11_fail "could not press $1"
-    sleep 0.3
+    x11_wait_settled "$view" "$before" || x11_fail "the view did not come to rest after $1"
 }
 
 # From 1 km at (0, 0): 500 m keeps the centre (4 * W2, 4 * H2), then 125 m the same centre.

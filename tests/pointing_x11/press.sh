@@ -19,8 +19,10 @@ read -r cx cy cw ch < <(x11_geometry "$win")
 read -r sx sy w h < <(krum_viewport "$win")
 
 # "125м" from 1 km at (0, 0): the centre (4 * W2, 4 * H2) comes to the middle of the view.
+view="$sx $sy $w $h"
+before=$(x11_snapshot "$view")
 krum_press "$win" But1_15 || x11_fail "no press on 125м"
-sleep 0.3
+x11_wait_settled "$view" "$before" || x11_fail "the view did not come to rest at 125 m"
 horz=$((3 * (w / 2)))
 vert=$((3 * (h / 2)))
 x11_screenshot "$X11_ARTIFACTS/at125.png"
@@ -38,7 +40,7 @@ echo "street $street at map ($mx, $my)"
 # The magnifier: its picture lies at (8, 4) of its client area.
 x11_click $((ox + mx)) $((oy + my)) 3 || x11_fail "no right press"
 box=$(x11_wait_window "УВЕЛИЧЕНИЕ" 10) || x11_fail "no magnifier window"
-sleep 0.3
+x11_wait_settled "$box" || x11_fail "the magnifier did not come to rest"
 read -r bx by bw bh < <(x11_geometry "$box")
 [ "$bw" -eq 362 ] && [ "$bh" -eq 390 ] || x11_fail "magnifier client area ${bw}x$bh, not 362x390"
 # A dialog frame: the window manager offers closing, but neither resizing nor maximising.

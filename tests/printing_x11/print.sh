@@ -26,37 +26,42 @@ krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown max
 main=$KRUM_WIN
 read -r vx vy W H < <(krum_viewport "$main")
 
-# print NAME [--edge]: one press of "Печать", the job rendered and checked against the view.
+# job_new BEFORE: the queue's file holds a job other than BEFORE (a checksum), and the queue
+# is empty; AFTER is the file's checksum.
+job_new() {
+    after=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$after" ] && [ "$after" != "$1" ] && [ -z "$(lpstat -o 2>/dev/null)" ]
+}
+
+# print NAME moves|stays [--edge]: one press of "Печать", the job rendered and checked against
+# the view, which the print moves to 125 m or leaves where it is.
 print() {
-    local name=$1 before after i
+    local name=$1 view="$vx $vy $W $H" before shown=
     before=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
+    [ "$2" = moves ] && shown=$(x11_snapshot "$view")
     krum_press "$main" Button3 # "Печать"
-    for ((i = 0; i < 200; i++)); do
-        after=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
-        [ -n "$after" ] && [ "$after" != "$before" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
-        sleep 0.05
-    done
+    wait_until 15 job_new "$before"
     [ -n "$after" ] && [ "$after" != "$before" ] || x11_fail "no job reached the queue's file"
-    sleep 0.3 # the view repaints at 125 m
+    x11_wait_settled "$view" "$shown" || x11_fail "the view did not come to rest after printing"
     x11_screenshot "$X11_ARTIFACTS/$name-screen.png"
     cp "$KRUM_PRINT_OUTPUT" "$X11_ARTIFACTS/$name.ps"
     gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r150 \
         -sOutputFile="$X11_ARTIFACTS/$name-page.png" "$X11_ARTIFACTS/$name.ps" ||
         x11_fail "ghostscript could not render the job"
     "$here/pagecheck.py" "$X11_ARTIFACTS/$name-screen.png" "$X11_ARTIFACTS/$name-page.png" \
-        "$vx" "$vy" "$W" "$H" "${@:2}" || x11_fail "the $name page does not show the view"
+        "$vx" "$vy" "$W" "$H" "${@:3}" || x11_fail "the $name page does not show the view"
 }
 
 # Printing at 1 km switches to 125 m centred where the 1 km view was centred: the whole map
 # fits a desktop's viewport at 1 km, so that is the bottom right corner at 125 m.
-print corner --edge
+print corner moves --edge
 
 # The view at the top left corner: page both scroll bars back to their starts.
 for ((i = 0; i < 4; i++)); do
     x11_click $((vx + 40)) $((vy + H - 6)) # the horizontal bar, right of its arrow
     x11_click $((vx + W - 6)) $((vy + 40)) # the vertical bar, below its arrow
 done
-print top-left
+print top-left stays
 kill -0 "$APP_PID" 2>/dev/null || x11_fail "the program ended"
 krum_press "$main" Button4 # "Выход"
 x11_wait_exit "$APP_PID" 10

@@ -41,21 +41,22 @@ queue() {
         "$lpadmin" -d "$name" 2>/dev/null || x11_fail "could not set up the queue $name"
 }
 
-# press_print NAME: start the program, press "Печать" once; VIEW is the viewport's box.
+# press_print NAME: start the program, press "Печать" once; VIEW is the viewport's box, and
+# SHOWN its snapshot from before the press, at 1 km.
 press_print() {
     krum_start "$dir/log-$1" "$dir/krum" || x11_fail "$1: the main window was not shown maximised"
     read -r vx vy W H < <(krum_viewport "$KRUM_WIN")
+    view="$vx $vy $W $H"
+    shown=$(x11_snapshot "$view")
     krum_press "$KRUM_WIN" Button3 # "Печать"
 }
 
-# wait_job NAME: the queue's file holds a finished job.
+job_done() { [ -s "$KRUM_CUPS_DIR/$1.out" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; }
+
+# wait_job NAME: the queue's file holds a finished job, and the view has come to rest at 125 m.
 wait_job() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        [ -s "$KRUM_CUPS_DIR/$1.out" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
-        sleep 0.05
-    done
-    x11_fail "$1: no job reached the queue's file"
+    wait_until 15 job_done "$1" || x11_fail "$1: no job reached the queue's file"
+    x11_wait_settled "$view" "$shown" || x11_fail "$1: the view did not come to rest at 125 m"
 }
 
 quit() {
@@ -70,7 +71,6 @@ quit() {
 queue landscape drv:///sample.drv/generic.ppd -o orientation-requested-default=4
 press_print landscape
 wait_job landscape
-sleep 0.3 # the view repaints at 125 m
 x11_screenshot "$X11_ARTIFACTS/landscape-screen.png"
 gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r150 \
     -sOutputFile="$X11_ARTIFACTS/landscape-page.png" "$KRUM_CUPS_DIR/landscape.out" ||
@@ -85,7 +85,6 @@ quit landscape
 queue pdf "$here/passthrough.ppd"
 press_print pdf
 wait_job pdf
-sleep 0.3
 x11_screenshot "$X11_ARTIFACTS/pdf-screen.png"
 cp "$KRUM_CUPS_DIR/pdf.out" "$X11_ARTIFACTS/pdf-job.pdf"
 mkdir -p "$dir/images"

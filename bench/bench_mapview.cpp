@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's work while the user waits: decoding the map picture and scaling it, the
 // street hit test, the scale and arrow handlers, repainting the viewport, the directories, the
-// blink steps, the magnifier's copy and the printed page. Handlers are called directly, as
-// start-up and the other handlers call them; the window is shown on the offscreen platform (or
-// whatever QT_QPA_PLATFORM names), its viewport 1280 x 1000.
+// blink steps, the magnifier's copy and the printed page. Handlers run through their controls,
+// as a press runs them (the street hit test and stopping the highlights, which only other
+// handlers call, through the window's test probe); the window is shown on the offscreen platform
+// (or whatever QT_QPA_PLATFORM names), its viewport 1280 x 1000.
 
 #include "benchcity.h"
 
@@ -11,6 +12,7 @@
 #include "canvas.h"
 #include "cp1251.h"
 #include "listbox.h"
+#include "mainwindowprobe.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
 #include "printer.h"
@@ -36,6 +38,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,10 +54,12 @@ struct Window {
     std::unique_ptr<krum::MapDatabase> db;
     krum::SharedState state;
     std::unique_ptr<TSDIAppForm> form;
+    std::optional<krumtest::MainControls> ui;
 
     explicit Window(std::unique_ptr<krum::MapDatabase> database) : db(std::move(database)) {
         state.ExeDir = bench::cityDir();
         form = std::make_unique<TSDIAppForm>(*db, state);
+        ui.emplace(*form);
         form->resize(kViewportWidth + krum::kSidePanelWidth,
                      kViewportHeight + krum::kTopBarHeight + 2 * krum::kStatusLineHeight);
         form->show();
@@ -66,18 +71,15 @@ struct Window {
         QApplication::processEvents();
     }
 
-    krum::platform::ScrollBox& view() { return *form->ScrollBox1; }
+    krum::platform::ScrollBox& view() { return *ui->ScrollBox1; }
     void centreOn(int x, int y) {
         view().setHorzPosition(x - view().outerWidth() / 2);
         view().setVertPosition(y - view().outerHeight() / 2);
     }
-    // The four scale handlers, 1 km first.
+    // The four scale buttons, 1 km first.
     void applyScale(int index) {
-        using Handler = void (TSDIAppForm::*)(QObject*);
-        static constexpr Handler handlers[] = {
-            &TSDIAppForm::But_1000Click, &TSDIAppForm::But_500Click, &TSDIAppForm::But1_1Click,
-            &TSDIAppForm::But1_15Click};
-        (form.get()->*handlers[index])(nullptr);
+        QPushButton* const buttons[] = {ui->But_1000, ui->But_500, ui->But1_1, ui->But1_15};
+        buttons[index]->click();
     }
     // The viewport's paint events (the map control's among them) into a picture of the
     // backing store's kind, without handing it to a display.
@@ -120,7 +122,7 @@ BENCHMARK(BM_DecodeMapPicture)->Unit(benchmark::kMillisecond);
 
 // The smooth copy the picture control makes once for each size it shows the map at.
 void BM_BuildScaledCopy(benchmark::State& state) {
-    const QImage& map = shipped().form->mapPicture();
+    const QImage& map = MainWindowProbe::mapPicture(*shipped().form);
     const double factor = krum::kScaleFactors[state.range(0)];
     const QSize size(krum::scaledExtent(factor, krum::kMapWidth),
                      krum::scaledExtent(factor, krum::kMapHeight));
@@ -157,7 +159,7 @@ HitTestPoints findHitTestPoints(Window& w) {
             for (int k = 1; k <= krum::polylineLength(s); ++k) {
                 const krum::TMapPoint q = s.Points[k - 1];
                 if (krum::GridCellOf(q.X, q.Y) != p.cell) continue;
-                w.form->Stroi(q.X, q.Y, nullptr);
+                MainWindowProbe::Stroi(*w.form, q.X, q.Y);
                 for (int j = cell.Count; j > p.hitIndex; --j)
                     if (cell.Items[j - 1] == w.state.SelStreet) {
                         p.hitIndex = j;
@@ -168,10 +170,10 @@ HitTestPoints findHitTestPoints(Window& w) {
         const int left = (p.cell - 1) / 6 * 327, top = (p.cell - 1) % 6 * 332;
         for (int y = top; y < top + 332 && p.miss.isNull(); y += 5)
             for (int x = left; x < left + 327 && p.miss.isNull(); x += 5) {
-                w.form->Stroi(std::int16_t(x), std::int16_t(y), nullptr);
+                MainWindowProbe::Stroi(*w.form, std::int16_t(x), std::int16_t(y));
                 if (w.state.SelStreet == 0) p.miss = QPoint(x, y);
             }
-        w.form->ListBox1Clear(nullptr);
+        MainWindowProbe::ListBox1Clear(*w.form);
         return p;
     }
 }
@@ -184,8 +186,8 @@ const HitTestPoints& hitTestPoints() {
 void stroiAt(benchmark::State& state, Window& w, const HitTestPoints& p, QPoint at) {
     w.applyScale(3);
     for (auto _ : state)
-        w.form->Stroi(std::int16_t(at.x()), std::int16_t(at.y()), nullptr);
-    w.form->ListBox1Clear(nullptr);
+        MainWindowProbe::Stroi(*w.form, std::int16_t(at.x()), std::int16_t(at.y()));
+    MainWindowProbe::ListBox1Clear(*w.form);
     state.counters["cell"] = p.cell;
     state.counters["streets"] = p.cellStreets;
 }
@@ -219,10 +221,9 @@ void BM_Image1MouseDown_Left(benchmark::State& state) {
         state.PauseTiming();
         w.applyScale(0);
         state.ResumeTiming();
-        w.form->Image1MouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, p.hit.x() / 4,
-                                p.hit.y() / 4);
+        krumtest::pressMap(w.ui->Image1, p.hit.x() / 4, p.hit.y() / 4);
     }
-    w.form->ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(*w.form);
     QApplication::processEvents();
 }
 BENCHMARK(BM_Image1MouseDown_Left)->Unit(benchmark::kMicrosecond);
@@ -252,12 +253,12 @@ void BM_ArrowButtons(benchmark::State& state) {
     Window& w = shipped();
     w.applyScale(3);
     w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
-    TSDIAppForm& f = *w.form;
+    const krumtest::MainControls& ui = *w.ui;
     for (auto _ : state) {
-        f.BitBtnRiClick(nullptr);
-        f.BitBtnDownClick(nullptr);
-        f.BitBtnLClick(nullptr);
-        f.BitBtnUpClick(nullptr);
+        ui.BitBtnRi->click();
+        ui.BitBtnDown->click();
+        ui.BitBtnL->click();
+        ui.BitBtnUp->click();
     }
     QApplication::processEvents();
     state.SetItemsProcessed(state.iterations() * 4);
@@ -268,7 +269,7 @@ BENCHMARK(BM_ArrowButtons)->Unit(benchmark::kMicrosecond);
 void BM_RepaintViewport(benchmark::State& state) {
     Window& w = shipped();
     w.applyScale(int(state.range(0)));
-    w.centreOn(w.form->Image1->width() / 2, w.form->Image1->height() / 2);
+    w.centreOn(w.ui->Image1->width() / 2, w.ui->Image1->height() / 2);
     w.repaintViewport();
     for (auto _ : state)
         w.repaintViewport();
@@ -284,7 +285,7 @@ void BM_FirstRepaintAtScale(benchmark::State& state) {
     w.applyScale(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        w.form->Image1->setPicture(&w.form->mapPicture()); // drops the kept copies
+        w.ui->Image1->setPicture(&MainWindowProbe::mapPicture(*w.form)); // drops the kept copies
         state.ResumeTiming();
         w.repaintViewport();
     }
@@ -324,7 +325,7 @@ BENCHMARK(BM_RepaintScrollBars)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The street list, 500 streets listed, painted whole.
 void BM_RepaintStreetList(benchmark::State& state) {
     Window& w = full();
-    w.form->ButStreetClick(nullptr);
+    w.ui->ButStreet->click();
     QWidget* list = w.form->findChild<QWidget*>(QStringLiteral("ListBox1"));
     QApplication::processEvents();
     QImage frame(list->size(), QImage::Format_RGB32);
@@ -337,7 +338,7 @@ BENCHMARK(BM_RepaintStreetList)->Unit(benchmark::kMicrosecond);
 void BM_ButStreetClick(benchmark::State& state) {
     Window& w = full();
     for (auto _ : state)
-        w.form->ButStreetClick(nullptr);
+        w.ui->ButStreet->click();
     state.counters["streets"] = w.db->StreetCount();
 }
 BENCHMARK(BM_ButStreetClick)->Unit(benchmark::kMicrosecond);
@@ -345,37 +346,37 @@ BENCHMARK(BM_ButStreetClick)->Unit(benchmark::kMicrosecond);
 // Edit1Change with the first range(0) letters of the last street's name in the box.
 void BM_Edit1Change(benchmark::State& state) {
     Window& w = full();
-    w.form->ButStreetClick(nullptr);
+    w.ui->ButStreet->click();
     const krum::MapDatabase& db = *w.db;
     const QString prefix =
         decoded(db.Streets[db.StreetCount()].Name.view()).left(int(state.range(0)));
     {
-        const QSignalBlocker quiet(w.form->Edit1);
-        w.form->Edit1->setText(prefix);
+        const QSignalBlocker quiet(w.ui->Edit1);
+        w.ui->Edit1->setText(prefix);
     }
     for (auto _ : state)
-        w.form->Edit1Change(nullptr);
-    w.form->ListBox1Clear(nullptr);
+        krumtest::textChange(w.ui->Edit1);
+    MainWindowProbe::ListBox1Clear(*w.form);
     state.counters["streets"] = db.StreetCount();
-    state.counters["selected"] = w.form->ListBox1->itemIndex();
+    state.counters["selected"] = w.ui->ListBox1->itemIndex();
 }
 BENCHMARK(BM_Edit1Change)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // Edit2Change with the first five letters of the last firm's name.
 void BM_Edit2Change(benchmark::State& state) {
     Window& w = full();
-    w.form->ButKomClick(nullptr);
+    w.ui->ButKom->click();
     const krum::MapDatabase& db = *w.db;
     const QString prefix = decoded(db.Firms[db.FirmCount()].Name.view()).left(5);
     {
-        const QSignalBlocker quiet(w.form->Edit2);
-        w.form->Edit2->setText(prefix);
+        const QSignalBlocker quiet(w.ui->Edit2);
+        w.ui->Edit2->setText(prefix);
     }
     for (auto _ : state)
-        w.form->Edit2Change(nullptr);
-    w.form->ListBox1Clear(nullptr);
+        krumtest::textChange(w.ui->Edit2);
+    MainWindowProbe::ListBox1Clear(*w.form);
     state.counters["firms"] = db.FirmCount();
-    state.counters["selected"] = w.form->ListBox1->itemIndex();
+    state.counters["selected"] = w.ui->ListBox1->itemIndex();
 }
 BENCHMARK(BM_Edit2Change)->Unit(benchmark::kMicrosecond);
 
@@ -392,24 +393,24 @@ template <class Rec, int N> int commonestCategory(const krum::Table<Rec, N>& tab
 // ListBox3Click on the commercial category with the most members, 100 firms.
 void BM_CategoryChoice_Firms(benchmark::State& state) {
     Window& w = full();
-    w.form->ButKomClick(nullptr);
-    w.form->ListBox3->setItemIndex(commonestCategory(w.db->Firms));
+    w.ui->ButKom->click();
+    w.ui->ListBox3->setItemIndex(commonestCategory(w.db->Firms));
     for (auto _ : state)
-        w.form->ListBox3Click(nullptr);
+        krumtest::userChoice(w.ui->ListBox3);
     state.counters["records"] = w.db->FirmCount();
-    state.counters["hits"] = w.state.FirmHits;
+    state.counters["hits"] = MainWindowProbe::firmHits(*w.form);
 }
 BENCHMARK(BM_CategoryChoice_Firms)->Unit(benchmark::kMicrosecond);
 
 // ListBox2Click on the administrative category with the most members, 100 offices.
 void BM_CategoryChoice_Offices(benchmark::State& state) {
     Window& w = full();
-    w.form->ButAdmClick(nullptr);
-    w.form->ListBox2->setItemIndex(commonestCategory(w.db->Offices));
+    w.ui->ButAdm->click();
+    w.ui->ListBox2->setItemIndex(commonestCategory(w.db->Offices));
     for (auto _ : state)
-        w.form->ListBox2Click(nullptr);
+        krumtest::userChoice(w.ui->ListBox2);
     state.counters["records"] = w.db->OfficeCount();
-    state.counters["hits"] = w.state.OfficeHits;
+    state.counters["hits"] = MainWindowProbe::officeHits(*w.form);
 }
 BENCHMARK(BM_CategoryChoice_Offices)->Unit(benchmark::kMicrosecond);
 
@@ -438,8 +439,8 @@ void BM_Timer1Timer(benchmark::State& state) {
     w.state.SelStreet = std::int16_t(longestStreet(*w.db));
     w.state.StreetBlink = true;
     for (auto _ : state)
-        w.form->Timer1Timer(nullptr);
-    w.form->ListBox1Clear(nullptr);
+        krumtest::tick(w.ui->Timer1);
+    MainWindowProbe::ListBox1Clear(*w.form);
     state.counters["points"] = krum::polylineLength(w.db->Streets[w.state.SelStreet]);
 }
 BENCHMARK(BM_Timer1Timer)->Unit(benchmark::kMicrosecond);
@@ -454,11 +455,11 @@ void BM_Timer2Timer(benchmark::State& state) {
     const bool toShown = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.state.MarkShown == toShown) w.form->Timer2Timer(nullptr);
+        if (w.state.MarkShown == toShown) krumtest::tick(w.ui->Timer2);
         state.ResumeTiming();
-        w.form->Timer2Timer(nullptr);
+        krumtest::tick(w.ui->Timer2);
     }
-    w.form->ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(*w.form);
     w.state.FirmMode = false;
     state.SetLabel(toShown ? "show" : "restore");
 }
@@ -467,7 +468,7 @@ BENCHMARK(BM_Timer2Timer)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 void BM_Timer3Timer(benchmark::State& state) {
     Window& w = shipped();
     for (auto _ : state)
-        w.form->Timer3Timer(nullptr);
+        krumtest::tick(w.ui->Timer3);
 }
 BENCHMARK(BM_Timer3Timer)->Unit(benchmark::kMicrosecond);
 
@@ -477,15 +478,17 @@ void BM_MagnifierCopy(benchmark::State& state) {
     Window& w = shipped();
     w.applyScale(3);
     TSDIAppForm& f = *w.form;
+    const krumtest::MainControls& ui = *w.ui;
+    TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(f, "AboutBox");
     for (auto _ : state) {
         const krum::MapCorner corner =
-            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, f.Image1->width(),
-                                  f.Image1->height(), w.state.MapScale);
-        krum::platform::Canvas magnified(&f.magnifier()->picture());
+            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, ui.Image1->width(),
+                                  ui.Image1->height(), w.state.MapScale);
+        krum::platform::Canvas magnified(&magnifier->picture());
         magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
-                           f.mapPicture(),
+                           MainWindowProbe::mapPicture(f),
                            QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
-        f.magnifier()->ImageAb->update();
+        magnifier->ImageAb->update();
     }
 }
 BENCHMARK(BM_MagnifierCopy)->Unit(benchmark::kMicrosecond);
@@ -542,10 +545,10 @@ void BM_PrintPage600dpi(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         w.applyScale(from);
-        w.centreOn(w.form->Image1->width() / 2, w.form->Image1->height() / 2);
+        w.centreOn(w.ui->Image1->width() / 2, w.ui->Image1->height() / 2);
         QApplication::processEvents();
         state.ResumeTiming();
-        w.form->Button3Click(nullptr);
+        w.ui->Button3->click();
     }
     krum::platform::setPrinter(nullptr);
     state.SetLabel(kScaleNames[from]);
@@ -571,8 +574,10 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
         page.beginJob();
         page.drawText({layout.titleAt.x, layout.titleAt.y}, title);
         page.drawText({layout.dateLineAt.x, layout.dateLineAt.y}, dateLine);
-        page.copyImage(rect(layout.emblemPage), w.form->printEmblem(), rect(layout.emblemSource));
-        page.copyImage(rect(layout.mapPage), w.form->mapPicture(), rect(layout.mapSource));
+        page.copyImage(rect(layout.emblemPage), MainWindowProbe::printEmblem(*w.form),
+                       rect(layout.emblemSource));
+        page.copyImage(rect(layout.mapPage), MainWindowProbe::mapPicture(*w.form),
+                       rect(layout.mapSource));
         page.endJob();
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The map database and the shared state of the windows, owned by start-up
-// for the whole run and touched only by the user-interface thread.
+// The map database and the state that start-up, the main window and its map
+// highlights share, owned by start-up for the whole run and touched only by the
+// user-interface thread. What only the window reads stays in the window.
 
 #include "grid.h"
 #include "ioerror.h"
@@ -37,9 +38,6 @@ struct SharedState {
     bool StreetShown = false;
     bool MarkBlink = false;
     bool MarkShown = false;
-    std::int16_t OfficeHits = 0;
-    std::int16_t FirmHits = 0;
-    std::int16_t HitCell = 0;
 };
 
 // The directory of an executable path, ending in its '/'.

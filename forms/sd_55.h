@@ -3,17 +3,18 @@
 // The main window: the button bar, the map viewport, the side panel with the
 // navigation and directory controls, the two status lines and the timers.
 //
-// Access: the controls are public members under their fixed names (each one
-// also carries its name as objectName), and so are the handlers. Start-up and
-// the handlers of other units call several of them directly as plain
-// operations (But_1000Click, But1_15Click, Timer1Timer, Timer2Timer,
-// ListBox1Clear), and tests call any of them the same way; a direct call does
-// exactly what the event does. Nothing else of the window is public.
+// Access: start-up builds the window, hands it the windows it opens and the
+// status lines, and asks for the first view; that is the whole public face.
+// The controls, each carrying its name as objectName, the handlers and the
+// window's own state are private, as in Qt's examples: tests find the controls
+// by name and press them; the few things no control reaches go through
+// MainWindowProbe, a friend defined only in tests/support.
 //
 // The handlers live in four files: sd_55.cpp (layout, exit, zoom, arrows,
-// blinking, clock), sd_55_pointing.cpp (presses on the map, the street hit
-// test, the magnifier), sd_55_directories.cpp (the street and organisation
-// directories) and sd_55_info.cpp (reference texts, about, printing).
+// blinking, clock, the shared side-panel area), sd_55_pointing.cpp (presses on
+// the map, the street hit test, the magnifier), sd_55_directories.cpp (the
+// street and organisation directories) and sd_55_info.cpp (reference texts,
+// about, printing).
 
 #include "maphighlights.h"
 #include "mapstate.h"
@@ -53,32 +54,32 @@ class TSDIAppForm : public QWidget {
                 Construction construction = Construction::Complete);
     ~TSDIAppForm() override;
 
-    // The map picture (RGB32, 1957 x 1991) and its drawing surface. Everything drawn on it is
-    // drawn at 125 m and removed again (XOR twice, or the saved patch copied back).
-    QImage& mapPicture();
-    // Takes over the map picture when start-up had it decoded in the background; start-up
-    // calls it once the splash is closed, and any use of the picture before that does too.
-    void adoptMapPicture();
     // The controls of a window constructed Deferred; once only.
     void completeConstruction();
     bool isComplete() const { return Panel1 != nullptr; }
-    krum::platform::Canvas& mapCanvas() { return highlights_.mapCanvas(); }
-    // The picture of Image5, copied onto every print.
-    const QImage& printEmblem() const;
-    // The magnifier window, created with this window and reused for every right press.
-    TAboutBox* magnifier() const { return AboutBox; }
+    // Takes over the map picture when start-up had it decoded in the background; start-up
+    // calls it once the splash is closed, and any use of the picture before that does too.
+    void adoptMapPicture();
     // The about and reference text windows: start-up creates them after the magnifier and
     // hands them over here; the top bar's handlers fill and show them.
     void setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText);
-    TAboutBox1* aboutWindow() const { return AboutBox1; }
-    TAboutBox2* referenceTextWindow() const { return AboutBox2; }
     // The two status lines, red above blue, as plain text.
     void setStatusLines(const QString& red, const QString& blue);
     // The first view: the whole city at 1 km, as its button gives it.
     void showWholeCity() { But_1000Click(nullptr); }
 
-    krum::MapDatabase& database() { return db_; }
-    krum::SharedState& state() { return state_; }
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    friend struct MainWindowProbe;
+
+    // The map picture (RGB32, 1957 x 1991) and its drawing surface. Everything drawn on it is
+    // drawn at 125 m and removed again (XOR twice, or the saved patch copied back).
+    QImage& mapPicture();
+    krum::platform::Canvas& mapCanvas() { return highlights_.mapCanvas(); }
+    // The picture of Image5, copied onto every print.
+    const QImage& printEmblem() const;
 
     // --- Controls, by region --------------------------------------------------------------
     // Top bar.
@@ -132,7 +133,7 @@ class TSDIAppForm : public QWidget {
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
 
-  public slots:
+  private slots:
     // --- Exit ------------------------------------------------------------------------------
     void Button4Click(QObject* Sender);
 
@@ -176,9 +177,6 @@ class TSDIAppForm : public QWidget {
     void Button3Click(QObject* Sender);
     void Button5Click(QObject* Sender);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void createControls();
     void connectEvents();
@@ -208,4 +206,8 @@ class TSDIAppForm : public QWidget {
     TAboutBox1* AboutBox1 = nullptr;
     TAboutBox2* AboutBox2 = nullptr;
     QPoint wheelRest_; // eighths of a degree turned but not yet a notch
+    // What the last category choice listed, and the grid cell of the last street hit test.
+    std::int16_t officeHits_ = 0;
+    std::int16_t firmHits_ = 0;
+    std::int16_t hitCell_ = 0;
 };

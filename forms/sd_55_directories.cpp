@@ -274,11 +274,11 @@ void TSDIAppForm::ButKomClick(QObject* Sender) {
 }
 
 void TSDIAppForm::ListBox2Click(QObject*) {
-    listCategory(*ListBox2, *ListBox1, db_.Offices, state_.OfficeHits, kOfficeCategoryHeader);
+    listCategory(*ListBox2, *ListBox1, db_.Offices, officeHits_, kOfficeCategoryHeader);
 }
 
 void TSDIAppForm::ListBox3Click(QObject*) {
-    listCategory(*ListBox3, *ListBox1, db_.Firms, state_.FirmHits, kFirmCategoryHeader);
+    listCategory(*ListBox3, *ListBox1, db_.Firms, firmHits_, kFirmCategoryHeader);
 }
 
 void TSDIAppForm::Edit2Change(QObject* Sender) {

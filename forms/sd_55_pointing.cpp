@@ -73,7 +73,7 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     highlights_.useHitPen();
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
     const QRgb c0 = highlights_.mapCanvas().pixel(X, Y);
-    state_.HitCell = std::int16_t(krum::GridCellOf(X, Y));
+    hitCell_ = std::int16_t(krum::GridCellOf(X, Y));
     const int s = krum::streetHitAt(db_.Streets, db_.StreetGrid, {X, Y}, [&](int candidate) {
         highlights_.drawStreet(candidate, krum::forms::MapHighlights::Segments::Backwards);
         const QRgb c1 = highlights_.mapCanvas().pixel(X, Y);

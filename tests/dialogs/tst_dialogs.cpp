@@ -363,7 +363,7 @@ void TestDialogs::aboutButtonShowsTheWindow() {
         shownName = shown->objectName();
         static_cast<QDialog*>(shown)->accept();
     });
-    f.form->Button2->click();
+    f.ui.Button2->click();
     QCOMPARE(watch.seen(), 1);
     QCOMPARE(shownName, QStringLiteral("AboutBox1"));
 }
@@ -429,7 +429,7 @@ void TestDialogs::referenceText() {
     for (auto [file, button] : {std::pair{"00001106.gk", 1}, std::pair{"00001107.gk", 5}}) {
         ReferenceFixture r;
         r.write(file, bytes);
-        const auto shown = r.press(button == 1 ? r.f.form->Button1 : r.f.form->Button5);
+        const auto shown = r.press(button == 1 ? r.f.ui.Button1 : r.f.ui.Button5);
         QVERIFY2(shown, file);
         QCOMPARE(*shown, lines);
         QCOMPARE(r.box.Memo1->lines(), lines); // kept until the next press
@@ -446,14 +446,14 @@ void TestDialogs::referenceTextMissing() {
     r.write("00001106.gk", "history\r\n");
     r.box.Memo1->appendLine(QStringLiteral("left over"));
 
-    QCOMPARE(r.press(r.f.form->Button5), std::nullopt); // "Телефоны": not shown
+    QCOMPARE(r.press(r.f.ui.Button5), std::nullopt); // "Телефоны": not shown
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("File not found."));
     QCOMPARE(r.box.Memo1->lineCount(), 0); // cleared before the file was opened
 
     // The program goes on, and the other text still opens.
-    QCOMPARE(r.press(r.f.form->Button1), QStringList{"history"});
+    QCOMPARE(r.press(r.f.ui.Button1), QStringList{"history"});
     QCOMPARE(m_boxes.size(), 1);
 }
 
@@ -461,21 +461,21 @@ void TestDialogs::secondTextReplacesFirst() {
     ReferenceFixture r;
     r.write("00001106.gk", "one\r\ntwo\r\nthree\r\n");
     r.write("00001107.gk", "2-12-85\r\n");
-    QCOMPARE(r.press(r.f.form->Button1), (QStringList{"one", "two", "three"}));
-    QCOMPARE(r.press(r.f.form->Button5), QStringList{"2-12-85"});
+    QCOMPARE(r.press(r.f.ui.Button1), (QStringList{"one", "two", "three"}));
+    QCOMPARE(r.press(r.f.ui.Button5), QStringList{"2-12-85"});
 }
 
 void TestDialogs::fileReadAnewAtEveryPress() {
     ReferenceFixture r;
     r.write("00001107.gk", "old\r\n");
-    QCOMPARE(r.press(r.f.form->Button5), QStringList{"old"});
+    QCOMPARE(r.press(r.f.ui.Button5), QStringList{"old"});
     r.write("00001107.gk", "new\r\nlist\r\n");
-    QCOMPARE(r.press(r.f.form->Button5), (QStringList{"new", "list"}));
+    QCOMPARE(r.press(r.f.ui.Button5), (QStringList{"new", "list"}));
     r.remove("00001107.gk");
-    QCOMPARE(r.press(r.f.form->Button5), std::nullopt);
+    QCOMPARE(r.press(r.f.ui.Button5), std::nullopt);
     QCOMPARE(m_boxes.size(), 1);
     r.write("00001107.gk", "back\r\n");
-    QCOMPARE(r.press(r.f.form->Button5), QStringList{"back"});
+    QCOMPARE(r.press(r.f.ui.Button5), QStringList{"back"});
 }
 
 void TestDialogs::textTooLargeForTheMemo() {
@@ -486,7 +486,7 @@ void TestDialogs::textTooLargeForTheMemo() {
         text += QByteArray::number(i) + "\r\n";
     r.write("00001106.gk", text);
 
-    QCOMPARE(r.press(r.f.form->Button1), std::nullopt);
+    QCOMPARE(r.press(r.f.ui.Button1), std::nullopt);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Unable to insert a line."));
@@ -497,7 +497,7 @@ void TestDialogs::textTooLargeForTheMemo() {
     // Exactly the capacity still fits.
     text.chop(QByteArray::number(capacity + 1).size() + 2);
     r.write("00001106.gk", text);
-    const auto shown = r.press(r.f.form->Button1);
+    const auto shown = r.press(r.f.ui.Button1);
     QVERIFY(shown);
     QCOMPARE(shown->size(), capacity);
 }
@@ -517,8 +517,8 @@ void TestDialogs::firstLineInView() {
         bar->setValue(bar->maximum()); // the reader scrolls to the end
         static_cast<QDialog*>(w)->accept();
     });
-    r.f.form->Button1->click();
-    r.f.form->Button1->click();
+    r.f.ui.Button1->click();
+    r.f.ui.Button1->click();
     QCOMPARE(atOpening, (QList<int>{0, 0}));
     QCOMPARE(r.box.Memo1->textCursor().position(), 0);
 }

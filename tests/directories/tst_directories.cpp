@@ -113,18 +113,20 @@ bool shown(const QWidget* w) {
 
 // At most one of the four that share the lower part of the side panel.
 int sharedAreaShown(const TSDIAppForm& form) {
-    return shown(form.GroupBox2) + shown(form.ListBox1) + shown(form.ListBox2) +
-           shown(form.ListBox3);
+    const krumtest::MainControls ui(form);
+    return shown(ui.GroupBox2) + shown(ui.ListBox1) + shown(ui.ListBox2) + shown(ui.ListBox3);
 }
 
 QPoint viewAt(const TSDIAppForm& form) {
-    return {form.ScrollBox1->horzPosition(), form.ScrollBox1->vertPosition()};
+    const krumtest::MainControls ui(form);
+    return {ui.ScrollBox1->horzPosition(), ui.ScrollBox1->vertPosition()};
 }
 
 // Where centring on (x, y) puts the view of this window (its points lie away from the right
 // and bottom edges, or in the far corner).
 QPoint centredOn(const TSDIAppForm& form, int x, int y) {
-    const krum::platform::ScrollBox& box = *form.ScrollBox1;
+    const krumtest::MainControls ui(form);
+    const krum::platform::ScrollBox& box = *ui.ScrollBox1;
     const QSize visible = box.visibleSize();
     return {std::clamp(x - box.outerWidth() / 2, 0, krum::kMapWidth - visible.width()),
             std::clamp(y - box.outerHeight() / 2, 0, krum::kMapHeight - visible.height())};
@@ -180,22 +182,23 @@ void TestDirectories::streetSearch() {
     QFETCH(int, street);
     std::unique_ptr<Form> f(cityWithStreets());
     TSDIAppForm& form = *f->form;
-    form.But_1000Click(form.But_1000);
-    form.ButStreetClick(form.ButStreet);
-    type(form.Edit1, typed);
+    auto& ui = f->ui;
+    ui.But_1000->click();
+    ui.ButStreet->click();
+    type(ui.Edit1, typed);
     for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+        QTest::keyClick(ui.Edit1, Qt::Key_Backspace);
 
-    QCOMPARE(form.ListBox1->itemIndex(), street - 1);
+    QCOMPARE(ui.ListBox1->itemIndex(), street - 1);
     QCOMPARE(int(f->state.SelStreet), street);
     QCOMPARE(f->state.MapScale, 1.0);
-    QCOMPARE(form.Label4->text(), QStringLiteral("125 м"));
-    QCOMPARE(form.Memo1->text(), form.ListBox1->itemText(street - 1)); // no line break
+    QCOMPARE(ui.Label4->text(), QStringLiteral("125 м"));
+    QCOMPARE(ui.Memo1->text(), ui.ListBox1->itemText(street - 1)); // no line break
     const krum::TMapPoint first = f->db.Streets[street].Points[0];
     QCOMPARE(viewAt(form), centredOn(form, first.X, first.Y));
     QVERIFY(f->state.StreetBlink && f->state.StreetShown); // drawn at once
     QVERIFY(!f->mapIsPristine());
-    form.ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(form);
     QVERIFY(f->mapIsPristine());
 }
 
@@ -204,43 +207,45 @@ void TestDirectories::streetSearch() {
 void TestDirectories::streetButtonWithTextSearchesFirst() {
     std::unique_ptr<Form> f(cityWithStreets());
     TSDIAppForm& form = *f->form;
-    form.ButStreetClick(form.ButStreet);
-    type(form.Edit1, QStringLiteral("Садов"));
-    form.But_1000Click(form.But_1000);
+    auto& ui = f->ui;
+    ui.ButStreet->click();
+    type(ui.Edit1, QStringLiteral("Садов"));
+    ui.But_1000->click();
     QCOMPARE(f->state.MapScale, 0.25);
 
-    form.ButStreetClick(form.ButStreet);
+    ui.ButStreet->click();
     QCOMPARE(f->state.MapScale, 1.0);
     QCOMPARE(viewAt(form), centredOn(form, 600, 700));
     QCOMPARE(int(f->state.SelStreet), 1);
     QVERIFY(!f->state.StreetBlink);
     QVERIFY(f->mapIsPristine());
-    QCOMPARE(form.Edit1->text(), QString());
-    QVERIFY(shown(form.Edit1));
-    QCOMPARE(items(form.ListBox1), tableNames(f->db.Streets));
-    QCOMPARE(form.ListBox1->itemIndex(), -1);
-    QCOMPARE(form.Memo1->text(), QString());
+    QCOMPARE(ui.Edit1->text(), QString());
+    QVERIFY(shown(ui.Edit1));
+    QCOMPARE(items(ui.ListBox1), tableNames(f->db.Streets));
+    QCOMPARE(ui.ListBox1->itemIndex(), -1);
+    QCOMPARE(ui.Memo1->text(), QString());
 }
 
 void TestDirectories::streetButtonWithEmptyBoxDoesNotMove() {
     std::unique_ptr<Form> f(cityWithStreets());
     TSDIAppForm& form = *f->form;
-    form.But_1000Click(form.But_1000);
-    form.ScrollBox1->setHorzPosition(60);
-    form.Memo1->setFirstLine(QStringLiteral("Жилой массив"));
+    auto& ui = f->ui;
+    ui.But_1000->click();
+    ui.ScrollBox1->setHorzPosition(60);
+    ui.Memo1->setFirstLine(QStringLiteral("Жилой массив"));
 
-    form.ButStreetClick(form.ButStreet);
+    ui.ButStreet->click();
     QCOMPARE(f->state.MapScale, 0.25);
     QCOMPARE(viewAt(form), QPoint(60, 0));
     QCOMPARE(int(f->state.SelStreet), 0);
     QVERIFY(f->state.StreetMode && !f->state.FirmMode && !f->state.OfficeMode);
-    QCOMPARE(form.ListBox1->itemIndex(), -1);
-    QCOMPARE(form.Memo1->text(), QString());
-    for (QWidget* w : {static_cast<QWidget*>(form.Memo2), static_cast<QWidget*>(form.Edit2),
-                       static_cast<QWidget*>(form.GroupBox2), static_cast<QWidget*>(form.ListBox2),
-                       static_cast<QWidget*>(form.ListBox3)})
+    QCOMPARE(ui.ListBox1->itemIndex(), -1);
+    QCOMPARE(ui.Memo1->text(), QString());
+    for (QWidget* w : {static_cast<QWidget*>(ui.Memo2), static_cast<QWidget*>(ui.Edit2),
+                       static_cast<QWidget*>(ui.GroupBox2), static_cast<QWidget*>(ui.ListBox2),
+                       static_cast<QWidget*>(ui.ListBox3)})
         QVERIFY2(!shown(w), qPrintable(w->objectName()));
-    QVERIFY(shown(form.ListBox1) && shown(form.Edit1));
+    QVERIFY(shown(ui.ListBox1) && shown(ui.Edit1));
 }
 
 // An empty street table, and a list emptied by a press on the map that found a street while
@@ -248,51 +253,52 @@ void TestDirectories::streetButtonWithEmptyBoxDoesNotMove() {
 void TestDirectories::streetSearchOverNoList() {
     {
         Form f;
-        TSDIAppForm& form = *f.form;
-        form.But_1000Click(form.But_1000);
-        form.ButStreetClick(form.ButStreet);
-        type(form.Edit1, QStringLiteral("А"));
-        QCOMPARE(form.ListBox1->count(), 0);
-        QCOMPARE(form.ListBox1->itemIndex(), -1);
+        auto& ui = f.ui;
+        ui.But_1000->click();
+        ui.ButStreet->click();
+        type(ui.Edit1, QStringLiteral("А"));
+        QCOMPARE(ui.ListBox1->count(), 0);
+        QCOMPARE(ui.ListBox1->itemIndex(), -1);
         QCOMPARE(int(f.state.SelStreet), 0);
         QCOMPARE(f.state.MapScale, 0.25);
-        QCOMPARE(form.Memo1->text(), QString());
+        QCOMPARE(ui.Memo1->text(), QString());
         QVERIFY(f.mapIsPristine());
     }
     std::unique_ptr<Form> f(cityWithStreets());
     TSDIAppForm& form = *f->form;
-    form.ButStreetClick(form.ButStreet);
-    type(form.Edit1, QStringLiteral("Садов"));
-    form.Image1MouseDown(form.Image1, Qt::LeftButton, Qt::NoModifier, 850, 925); // Берёзовая
+    auto& ui = f->ui;
+    ui.ButStreet->click();
+    type(ui.Edit1, QStringLiteral("Садов"));
+    krumtest::pressMap(ui.Image1, 850, 925); // Берёзовая
     QCOMPARE(int(f->state.SelStreet), 2);
     QVERIFY(f->state.StreetMode);
-    QCOMPARE(form.ListBox1->count(), 0);
-    form.Timer1Timer(form.Timer1); // its outline drawn
+    QCOMPARE(ui.ListBox1->count(), 0);
+    krumtest::tick(ui.Timer1); // its outline drawn
     const QPoint view = viewAt(form);
 
-    form.ButStreetClick(form.ButStreet);
+    ui.ButStreet->click();
     QCOMPARE(int(f->state.SelStreet), 0);
     QCOMPARE(viewAt(form), view);
     QVERIFY(f->mapIsPristine());
-    QCOMPARE(items(form.ListBox1), tableNames(f->db.Streets));
-    QCOMPARE(form.ListBox1->itemIndex(), -1);
+    QCOMPARE(items(ui.ListBox1), tableNames(f->db.Streets));
+    QCOMPARE(ui.ListBox1->itemIndex(), -1);
 }
 
 // The three headers, space for space.
 void TestDirectories::headers() {
     std::unique_ptr<Form> f(cityWithStreets());
     addOrganisations(*f);
-    TSDIAppForm& form = *f->form;
-    form.ButKomClick(form.ButKom);
-    choose(form.ListBox3, 0);
-    QCOMPARE(form.ListBox1->itemText(0), kFirmCategoryHeader);
+    auto& ui = f->ui;
+    ui.ButKom->click();
+    choose(ui.ListBox3, 0);
+    QCOMPARE(ui.ListBox1->itemText(0), kFirmCategoryHeader);
     QCOMPARE(kFirmCategoryHeader.size(), 26);
-    type(form.Edit2, QStringLiteral("Х"));
-    QCOMPARE(form.ListBox1->itemText(0), kFirmSearchHeader);
+    type(ui.Edit2, QStringLiteral("Х"));
+    QCOMPARE(ui.ListBox1->itemText(0), kFirmSearchHeader);
     QCOMPARE(kFirmSearchHeader.size(), 25);
-    form.ButAdmClick(form.ButAdm);
-    choose(form.ListBox2, 0);
-    QCOMPARE(form.ListBox1->itemText(0), kOfficeCategoryHeader);
+    ui.ButAdm->click();
+    choose(ui.ListBox2, 0);
+    QCOMPARE(ui.ListBox1->itemText(0), kOfficeCategoryHeader);
     QCOMPARE(kOfficeCategoryHeader.size(), 27);
 }
 
@@ -308,24 +314,25 @@ void TestDirectories::emptyCategoryAndBack() {
     Form f;
     addOrganisations(f);
     if (offices) f.db.Offices.setCount(2); // no museum left
-    TSDIAppForm& form = *f.form;
-    form.But_1000Click(form.But_1000);
-    ListBox* categories = offices ? form.ListBox2 : form.ListBox3;
-    offices ? form.ButAdmClick(form.ButAdm) : form.ButKomClick(form.ButKom);
-    QVERIFY(shown(categories) && !shown(form.ListBox1));
-    QCOMPARE(shown(form.Edit2), !offices);
+    auto& ui = f.ui;
+    ui.But_1000->click();
+    ListBox* categories = offices ? ui.ListBox2 : ui.ListBox3;
+    offices ? ui.ButAdm->click() : ui.ButKom->click();
+    QVERIFY(shown(categories) && !shown(ui.ListBox1));
+    QCOMPARE(shown(ui.Edit2), !offices);
 
     choose(categories, offices ? 2 : 5);
-    QCOMPARE(items(form.ListBox1),
+    QCOMPARE(items(ui.ListBox1),
              QStringList{offices ? kOfficeCategoryHeader : kFirmCategoryHeader});
-    QCOMPARE(int(offices ? f.state.OfficeHits : f.state.FirmHits), 0);
-    QVERIFY(shown(form.ListBox1) && !shown(categories));
+    QCOMPARE(offices ? MainWindowProbe::officeHits(*f.form) : MainWindowProbe::firmHits(*f.form),
+             0);
+    QVERIFY(shown(ui.ListBox1) && !shown(categories));
 
-    choose(form.ListBox1, 0);
-    QVERIFY(shown(categories) && !shown(form.ListBox1));
-    QCOMPARE(form.ListBox1->count(), 0);
-    QCOMPARE(shown(form.Edit2), !offices);
-    QVERIFY(!shown(form.Edit1) && !shown(form.Memo2));
+    choose(ui.ListBox1, 0);
+    QVERIFY(shown(categories) && !shown(ui.ListBox1));
+    QCOMPARE(ui.ListBox1->count(), 0);
+    QCOMPARE(shown(ui.Edit2), !offices);
+    QVERIFY(!shown(ui.Edit1) && !shown(ui.Memo2));
     QCOMPARE(f.state.MapScale, 0.25);
 }
 
@@ -335,32 +342,32 @@ void TestDirectories::emptyCategoryAndBack() {
 void TestDirectories::categoriesFromTheOrderLeft() {
     Form f;
     addOrganisations(f);
-    TSDIAppForm& form = *f.form;
-    form.ButKomClick(form.ButKom);
+    auto& ui = f.ui;
+    ui.ButKom->click();
     const auto listedAt = [&] {
-        const QStringList listed = items(form.ListBox1).mid(1);
+        const QStringList listed = items(ui.ListBox1).mid(1);
         return listed == tableNames(f.db.Firms).mid(0, listed.size());
     };
 
-    choose(form.ListBox3, 0);
+    choose(ui.ListBox3, 0);
     const QStringList bread{"Хлебный дом", "Зерно", "Булочная"};
-    QCOMPARE(items(form.ListBox1).mid(1), bread);
+    QCOMPARE(items(ui.ListBox1).mid(1), bread);
     QVERIFY(listedAt());
-    choose(form.ListBox1, 0);
-    choose(form.ListBox3, 0);
-    QCOMPARE(items(form.ListBox1).mid(1), bread);
+    choose(ui.ListBox1, 0);
+    choose(ui.ListBox3, 0);
+    QCOMPARE(items(ui.ListBox1).mid(1), bread);
 
-    choose(form.ListBox1, 0);
-    choose(form.ListBox3, 1);
-    QCOMPARE(items(form.ListBox1).mid(1), (QStringList{"Реклама-Плюс", "Автосервис"}));
-    QCOMPARE(int(f.state.FirmHits), 2);
+    choose(ui.ListBox1, 0);
+    choose(ui.ListBox3, 1);
+    QCOMPARE(items(ui.ListBox1).mid(1), (QStringList{"Реклама-Плюс", "Автосервис"}));
+    QCOMPARE(MainWindowProbe::firmHits(*f.form), 2);
     QVERIFY(listedAt());
 
-    type(form.Edit2, QStringLiteral("Б"));
-    QCOMPARE(items(form.ListBox1).mid(1), (QStringList{"Реклама-Плюс", "Автосервис", "Булочная",
-                                                       "Вне разделов", "Хлебный дом", "Зерно"}));
+    type(ui.Edit2, QStringLiteral("Б"));
+    QCOMPARE(items(ui.ListBox1).mid(1), (QStringList{"Реклама-Плюс", "Автосервис", "Булочная",
+                                                     "Вне разделов", "Хлебный дом", "Зерно"}));
     QVERIFY(listedAt());
-    QCOMPARE(form.ListBox1->itemIndex(), 3);
+    QCOMPARE(ui.ListBox1->itemIndex(), 3);
     QCOMPARE(int(f.state.SelOrg), 3);
 }
 
@@ -368,18 +375,18 @@ void TestDirectories::categoriesFromTheOrderLeft() {
 void TestDirectories::codeOutsideTheListFoundByName() {
     Form f;
     addOrganisations(f);
-    TSDIAppForm& form = *f.form;
-    form.ButKomClick(form.ButKom);
-    for (int c = 0; c < form.ListBox3->count(); ++c) {
-        choose(form.ListBox3, c);
-        QVERIFY(!items(form.ListBox1).contains(QStringLiteral("Вне разделов")));
-        choose(form.ListBox1, 0);
+    auto& ui = f.ui;
+    ui.ButKom->click();
+    for (int c = 0; c < ui.ListBox3->count(); ++c) {
+        choose(ui.ListBox3, c);
+        QVERIFY(!items(ui.ListBox1).contains(QStringLiteral("Вне разделов")));
+        choose(ui.ListBox1, 0);
     }
-    type(form.Edit2, QStringLiteral("Вне"));
-    const int k = form.ListBox1->itemIndex();
-    QCOMPARE(form.ListBox1->itemText(k), QStringLiteral("Вне разделов"));
+    type(ui.Edit2, QStringLiteral("Вне"));
+    const int k = ui.ListBox1->itemIndex();
+    QCOMPARE(ui.ListBox1->itemText(k), QStringLiteral("Вне разделов"));
     QCOMPARE(int(f.state.SelOrg), k);
-    QCOMPARE(form.Memo1->lines().value(0), QStringLiteral("Вне разделов"));
+    QCOMPARE(ui.Memo1->lines().value(0), QStringLiteral("Вне разделов"));
 }
 
 // Typed at 1 km into the name box.
@@ -410,28 +417,28 @@ void TestDirectories::nameSearch() {
     QFETCH(double, scale);
     Form f;
     addOrganisations(f);
-    TSDIAppForm& form = *f.form;
-    form.But_1000Click(form.But_1000);
-    form.ButKomClick(form.ButKom);
-    type(form.Edit2, typed);
+    auto& ui = f.ui;
+    ui.But_1000->click();
+    ui.ButKom->click();
+    type(ui.Edit2, typed);
     for (int i = 0; i < backspaces; ++i)
-        QTest::keyClick(form.Edit2, Qt::Key_Backspace);
+        QTest::keyClick(ui.Edit2, Qt::Key_Backspace);
 
-    QVERIFY(shown(form.Edit2));
-    QCOMPARE(form.Edit2->text(), typed.chopped(backspaces));
+    QVERIFY(shown(ui.Edit2));
+    QCOMPARE(ui.Edit2->text(), typed.chopped(backspaces));
     if (found.isEmpty()) {
-        QVERIFY(shown(form.ListBox3) && !shown(form.ListBox1) && !shown(form.Memo2));
-        QCOMPARE(form.Memo1->text(), QString());
+        QVERIFY(shown(ui.ListBox3) && !shown(ui.ListBox1) && !shown(ui.Memo2));
+        QCOMPARE(ui.Memo1->text(), QString());
         QCOMPARE(f.state.MapScale, scale);
         QVERIFY(!f.state.MarkBlink);
         QVERIFY(f.mapIsPristine());
         return;
     }
-    QVERIFY(shown(form.ListBox1) && !shown(form.ListBox3));
-    QCOMPARE(form.ListBox1->itemText(form.ListBox1->itemIndex()), found);
-    QCOMPARE(int(f.state.SelOrg), form.ListBox1->itemIndex());
-    QVERIFY(shown(form.Memo2)); // also for an empty note
-    QCOMPARE(form.Memo2->text(), note);
+    QVERIFY(shown(ui.ListBox1) && !shown(ui.ListBox3));
+    QCOMPARE(ui.ListBox1->itemText(ui.ListBox1->itemIndex()), found);
+    QCOMPARE(int(f.state.SelOrg), ui.ListBox1->itemIndex());
+    QVERIFY(shown(ui.Memo2)); // also for an empty note
+    QCOMPARE(ui.Memo2->text(), note);
     QCOMPARE(f.state.MapScale, scale);
     QVERIFY(f.state.MarkBlink && f.state.MarkShown);
 }
@@ -462,25 +469,26 @@ void TestDirectories::organisationShown() {
     Form f;
     addOrganisations(f);
     TSDIAppForm& form = *f.form;
-    form.But_1000Click(form.But_1000);
-    offices ? form.ButAdmClick(form.ButAdm) : form.ButKomClick(form.ButKom);
-    choose(offices ? form.ListBox2 : form.ListBox3, category);
-    choose(form.ListBox1, 1);
+    auto& ui = f.ui;
+    ui.But_1000->click();
+    offices ? ui.ButAdm->click() : ui.ButKom->click();
+    choose(offices ? ui.ListBox2 : ui.ListBox3, category);
+    choose(ui.ListBox1, 1);
 
-    QCOMPARE(form.Memo1->text(), details);
+    QCOMPARE(ui.Memo1->text(), details);
     if (offices) {
-        QVERIFY(shown(form.Edit1));
-        QCOMPARE(form.Edit1->text(), note);
-        QCOMPARE(form.Edit1->cursorPosition(), 0); // the note shows from its beginning
+        QVERIFY(shown(ui.Edit1));
+        QCOMPARE(ui.Edit1->text(), note);
+        QCOMPARE(ui.Edit1->cursorPosition(), 0); // the note shows from its beginning
     } else {
-        QVERIFY(shown(form.Memo2));
-        QCOMPARE(form.Memo2->text(), note); // no line break after it
+        QVERIFY(shown(ui.Memo2));
+        QCOMPARE(ui.Memo2->text(), note); // no line break after it
     }
     QCOMPARE(f.state.MapScale, 1.0);
     QCOMPARE(viewAt(form), centredOn(form, at.x(), at.y()));
     QVERIFY(f.state.MarkShown);
-    QCOMPARE(form.mapPicture().pixel(at), qRgb(255, 0, 0));
-    choose(form.ListBox1, 0); // the header
+    QCOMPARE(MainWindowProbe::mapPicture(form).pixel(at), qRgb(255, 0, 0));
+    choose(ui.ListBox1, 0); // the header
     QVERIFY(f.mapIsPristine());
     QCOMPARE(f.state.MapScale, 1.0);
 }
@@ -496,17 +504,17 @@ void TestDirectories::noteBoxAfterOneWithoutNote() {
     QFETCH(bool, offices);
     Form f;
     addOrganisations(f);
-    TSDIAppForm& form = *f.form;
-    QWidget* noteBox = offices ? static_cast<QWidget*>(form.Edit1) : form.Memo2;
-    const auto note = [&] { return offices ? form.Edit1->text() : form.Memo2->text(); };
-    offices ? form.ButAdmClick(form.ButAdm) : form.ButKomClick(form.ButKom);
+    auto& ui = f.ui;
+    QWidget* noteBox = offices ? static_cast<QWidget*>(ui.Edit1) : ui.Memo2;
+    const auto note = [&] { return offices ? ui.Edit1->text() : ui.Memo2->text(); };
+    offices ? ui.ButAdm->click() : ui.ButKom->click();
     // Offices: the museums, the first with a note; firms: bread, the first with one.
-    choose(offices ? form.ListBox2 : form.ListBox3, offices ? 2 : 0);
-    choose(form.ListBox1, 2);
+    choose(offices ? ui.ListBox2 : ui.ListBox3, offices ? 2 : 0);
+    choose(ui.ListBox1, 2);
     QVERIFY(!shown(noteBox)); // nothing with a note chosen yet
-    choose(form.ListBox1, 1);
+    choose(ui.ListBox1, 1);
     QVERIFY(shown(noteBox) && !note().isEmpty());
-    choose(form.ListBox1, 2);
+    choose(ui.ListBox1, 2);
     QVERIFY(shown(noteBox));
     QCOMPARE(note(), QString());
 }
@@ -517,24 +525,24 @@ void TestDirectories::noteBoxAfterOneWithoutNote() {
 void TestDirectories::commercialButtonClosesTheResults() {
     Form f;
     addOrganisations(f);
-    TSDIAppForm& form = *f.form;
-    form.ButKomClick(form.ButKom);
-    choose(form.ListBox3, 0);
-    choose(form.ListBox1, 1);
-    QVERIFY(shown(form.Memo2));
-    form.ButKomClick(form.ButKom);
-    QVERIFY(!shown(form.Memo2) && shown(form.ListBox3) && shown(form.Edit2));
+    auto& ui = f.ui;
+    ui.ButKom->click();
+    choose(ui.ListBox3, 0);
+    choose(ui.ListBox1, 1);
+    QVERIFY(shown(ui.Memo2));
+    ui.ButKom->click();
+    QVERIFY(!shown(ui.Memo2) && shown(ui.ListBox3) && shown(ui.Edit2));
     QVERIFY(f.mapIsPristine());
 
-    type(form.Edit2, QStringLiteral("Хлеб"));
-    QVERIFY(shown(form.Memo2) && f.state.MarkShown);
-    form.But_1000Click(form.But_1000);
-    form.ButKomClick(form.ButKom);
-    QCOMPARE(form.Edit2->text(), QString());
-    QVERIFY(shown(form.ListBox3) && shown(form.Edit2));
-    QVERIFY(!shown(form.ListBox1) && !shown(form.Memo2));
-    QCOMPARE(form.ListBox1->count(), 0);
-    QCOMPARE(form.Memo1->text(), QString());
+    type(ui.Edit2, QStringLiteral("Хлеб"));
+    QVERIFY(shown(ui.Memo2) && f.state.MarkShown);
+    ui.But_1000->click();
+    ui.ButKom->click();
+    QCOMPARE(ui.Edit2->text(), QString());
+    QVERIFY(shown(ui.ListBox3) && shown(ui.Edit2));
+    QVERIFY(!shown(ui.ListBox1) && !shown(ui.Memo2));
+    QCOMPARE(ui.ListBox1->count(), 0);
+    QCOMPARE(ui.Memo1->text(), QString());
     QCOMPARE(f.state.MapScale, 0.25);
     QVERIFY(f.state.FirmMode && !f.state.StreetMode && !f.state.OfficeMode);
 }
@@ -545,6 +553,7 @@ void TestDirectories::anySequenceKeepsPanelAndMapSound() {
     std::unique_ptr<Form> f(cityWithStreets());
     addOrganisations(*f);
     TSDIAppForm& form = *f->form;
+    auto& ui = f->ui;
     const QStringList typing{"С", "а", "д", "Х", "л", "А", "Ъ", "☃", " "};
     QRandomGenerator random(1996);
     for (int step = 0; step < 600; ++step) {
@@ -552,16 +561,16 @@ void TestDirectories::anySequenceKeepsPanelAndMapSound() {
         QString done = QString::number(action);
         switch (action) {
         case 0:
-            form.ButStreetClick(form.ButStreet);
+            ui.ButStreet->click();
             break;
         case 1:
-            form.ButAdmClick(form.ButAdm);
+            ui.ButAdm->click();
             break;
         case 2:
-            form.ButKomClick(form.ButKom);
+            ui.ButKom->click();
             break;
         case 3:
-            for (ListBox* list : {form.ListBox1, form.ListBox2, form.ListBox3})
+            for (ListBox* list : {ui.ListBox1, ui.ListBox2, ui.ListBox3})
                 if (shown(list) && list->count() > 0) {
                     choose(list, random.bounded(list->count()));
                     done += list->objectName();
@@ -570,7 +579,7 @@ void TestDirectories::anySequenceKeepsPanelAndMapSound() {
             break;
         case 4:
         case 5:
-            for (QLineEdit* edit : {form.Edit1, form.Edit2})
+            for (QLineEdit* edit : {ui.Edit1, ui.Edit2})
                 if (shown(edit)) {
                     if (random.bounded(3) == 0)
                         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -580,18 +589,17 @@ void TestDirectories::anySequenceKeepsPanelAndMapSound() {
                 }
             break;
         case 6:
-            form.Timer1Timer(form.Timer1);
+            krumtest::tick(ui.Timer1);
             break;
         case 7:
-            form.Timer2Timer(form.Timer2);
+            krumtest::tick(ui.Timer2);
             break;
         case 8:
-            random.bounded(2) ? form.But_1000Click(form.But_1000) : form.But1_15Click(form.But1_15);
+            random.bounded(2) ? ui.But_1000->click() : ui.But1_15->click();
             break;
         case 9:
-            form.Image1MouseDown(form.Image1, Qt::LeftButton, Qt::NoModifier,
-                                 random.bounded(form.Image1->width()),
-                                 random.bounded(form.Image1->height()));
+            krumtest::pressMap(ui.Image1, random.bounded(ui.Image1->width()),
+                               random.bounded(ui.Image1->height()));
             break;
         }
         const QByteArray where = "step " + QByteArray::number(step) + ", action " + done.toUtf8();

@@ -4,9 +4,9 @@
 
 #include "cp1251.h"
 #include "grid.h"
+#include "mainwindowprobe.h"
 #include "mappicture.h"
 #include "mapstate.h"
-#include "sd_55.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,21 +30,29 @@ inline krum::TStreetRec street(const char* utf8Name, std::initializer_list<krum:
     return s;
 }
 
-// Streets are given in table order (already sorted); the grid is built from them.
-struct Form {
+// The database and the shared state, made before the window that works on them.
+struct FormData {
     krum::MapDatabase db;
     krum::SharedState state;
-    std::unique_ptr<TSDIAppForm> form;
-    QImage pristine;
 
-    explicit Form(std::initializer_list<krum::TStreetRec> streets = {}) {
+    explicit FormData(std::initializer_list<krum::TStreetRec> streets) {
         int k = 0;
         for (const krum::TStreetRec& s : streets)
             db.Streets[++k] = s;
         db.Streets.setCount(k);
         krum::buildStreetGrid(db.Streets, db.StreetGrid);
         state.MapScale = 1.0;
-        form = std::make_unique<TSDIAppForm>(db, state);
+    }
+};
+
+// Streets are given in table order (already sorted); the grid is built from them.
+struct Form : FormData {
+    std::unique_ptr<TSDIAppForm> form;
+    krumtest::MainControls ui;
+    QImage pristine;
+
+    explicit Form(std::initializer_list<krum::TStreetRec> streets = {})
+        : FormData(streets), form(std::make_unique<TSDIAppForm>(db, state)), ui(*form) {
         paintMap();
     }
 
@@ -63,7 +71,7 @@ struct Form {
     // (400..599, 100..299), a street band along y 700..709 and a few odd pixels, so that every
     // drawing shows and every restore can be checked bit for bit.
     void paintMap() {
-        QImage& map = form->mapPicture();
+        QImage& map = MainWindowProbe::mapPicture(*form);
         map.fill(kOpenLand);
         QPainter p(&map);
         p.fillRect(100, 100, 200, 200, kGreen);
@@ -76,7 +84,7 @@ struct Form {
         pristine = map.copy();
     }
 
-    bool mapIsPristine() const { return form->mapPicture() == pristine; }
+    bool mapIsPristine() const { return MainWindowProbe::mapPicture(*form) == pristine; }
 };
 
 } // namespace fixture

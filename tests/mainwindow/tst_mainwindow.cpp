@@ -135,6 +135,7 @@ void TestMainWindow::controls() {
 void TestMainWindow::windowAndRegions() {
     Form f;
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.show();
     QCOMPARE(form.objectName(), QStringLiteral("SDIAppForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Электронная карта города Крумь"));
@@ -176,22 +177,22 @@ void TestMainWindow::windowAndRegions() {
     QVERIFY(child<krum::platform::Memo>(form, "Memo1")->text().isEmpty());
     for (const char* timer : {"Timer1", "Timer2", "Timer3"})
         QVERIFY(form.findChild<QTimer*>(QString::fromLatin1(timer))->isActive());
-    QCOMPARE(form.Timer1->interval(), 500);
-    QCOMPARE(form.Timer2->interval(), 500);
-    QCOMPARE(form.Timer3->interval(), 1200);
+    QCOMPARE(ui.Timer1->interval(), 500);
+    QCOMPARE(ui.Timer2->interval(), 500);
+    QCOMPARE(ui.Timer3->interval(), 1200);
 }
 
 void TestMainWindow::focusOrder() {
     Form f;
-    TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     // The focusable controls in the order the Tab key visits them, from Button1 on.
     QStringList visited;
-    QWidget* w = form.Button1;
+    QWidget* w = ui.Button1;
     do {
         if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
             visited << w->objectName();
         w = w->nextInFocusChain();
-    } while (w != form.Button1);
+    } while (w != ui.Button1);
     const QStringList expected{"Button1",  "Button2",   "Button3",  "Button4",    "Button5",
                                "BitBtnL",  "BitBtnUp",  "BitBtnRi", "BitBtnDown", "But_1000",
                                "But_500",  "But1_1",    "But1_15",  "Memo1",      "ButAdm",
@@ -361,26 +362,27 @@ void TestMainWindow::arrowPictures() {
 void TestMainWindow::listsAndFonts() {
     Form f;
     TSDIAppForm& form = *f.form;
-    QCOMPARE(form.ListBox2->count(), 3);
-    QCOMPARE(form.ListBox2->itemText(2), QStringLiteral("Музеи и выставки"));
-    QCOMPARE(form.ListBox3->count(), 12);
-    QCOMPARE(form.ListBox3->itemText(0), QStringLiteral("Продукты"));
-    QCOMPARE(form.ListBox3->itemText(11), QStringLiteral("Другое"));
-    QCOMPARE(form.ListBox1->count(), 0);
-    QCOMPARE(form.ListBox2->visualItemRect(form.ListBox2->item(0)).height(), 16);
-    QCOMPARE(form.ListBox3->visualItemRect(form.ListBox3->item(0)).height(), 15);
-    form.ListBox1->addLine(QStringLiteral("Лесная"));
-    QCOMPARE(form.ListBox1->visualItemRect(form.ListBox1->item(0)).height(), 12);
-    QCOMPARE(form.ListBox1->font().pixelSize(), 9);
-    QCOMPARE(form.ListBox3->font().pixelSize(), 12);
-    QCOMPARE(form.Memo1->font().pixelSize(), 12);
-    QVERIFY(form.Memo1->isCentred());
-    QVERIFY(!form.Memo1->isReadOnly());
-    QCOMPARE(form.Label1->font().pixelSize(), 15);
-    QVERIFY(form.Label1->font().bold());
-    QCOMPARE(QFontInfo(form.Label1->font()).family(), QStringLiteral("Liberation Serif"));
+    auto& ui = f.ui;
+    QCOMPARE(ui.ListBox2->count(), 3);
+    QCOMPARE(ui.ListBox2->itemText(2), QStringLiteral("Музеи и выставки"));
+    QCOMPARE(ui.ListBox3->count(), 12);
+    QCOMPARE(ui.ListBox3->itemText(0), QStringLiteral("Продукты"));
+    QCOMPARE(ui.ListBox3->itemText(11), QStringLiteral("Другое"));
+    QCOMPARE(ui.ListBox1->count(), 0);
+    QCOMPARE(ui.ListBox2->visualItemRect(ui.ListBox2->item(0)).height(), 16);
+    QCOMPARE(ui.ListBox3->visualItemRect(ui.ListBox3->item(0)).height(), 15);
+    ui.ListBox1->addLine(QStringLiteral("Лесная"));
+    QCOMPARE(ui.ListBox1->visualItemRect(ui.ListBox1->item(0)).height(), 12);
+    QCOMPARE(ui.ListBox1->font().pixelSize(), 9);
+    QCOMPARE(ui.ListBox3->font().pixelSize(), 12);
+    QCOMPARE(ui.Memo1->font().pixelSize(), 12);
+    QVERIFY(ui.Memo1->isCentred());
+    QVERIFY(!ui.Memo1->isReadOnly());
+    QCOMPARE(ui.Label1->font().pixelSize(), 15);
+    QVERIFY(ui.Label1->font().bold());
+    QCOMPARE(QFontInfo(ui.Label1->font()).family(), QStringLiteral("Liberation Serif"));
     QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(form.Label3->font().pixelSize(), 9);
+    QCOMPARE(ui.Label3->font().pixelSize(), 9);
 }
 
 void TestMainWindow::scaleButtons_data() {
@@ -403,20 +405,21 @@ void TestMainWindow::scaleButtons() {
     QFETCH(bool, clearsMemo);
     Form f({fixture::street("Лесная", {{200, 650}, {260, 650}})});
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.show();
     // A blinking street in its shown phase is erased by every scale button.
     f.state.SelStreet = 1;
     f.state.StreetBlink = true;
-    form.Timer1Timer(nullptr);
+    krumtest::tick(ui.Timer1);
     QVERIFY(!f.mapIsPristine());
-    form.Memo1->setFirstLine(QStringLiteral("Лесная"));
+    ui.Memo1->setFirstLine(QStringLiteral("Лесная"));
     // Pressed twice: the scale already in force runs every step as well.
     for (int press = 0; press < 2; ++press) {
         QTest::mouseClick(child(form, button.toLatin1().constData()), Qt::LeftButton);
         QCOMPARE(f.state.MapScale, factor);
-        QCOMPARE(form.Label4->text(), label);
-        QCOMPARE(form.Image1->size(), size);
-        QCOMPARE(form.Memo1->lines().isEmpty(), clearsMemo);
+        QCOMPARE(ui.Label4->text(), label);
+        QCOMPARE(ui.Image1->size(), size);
+        QCOMPARE(ui.Memo1->lines().isEmpty(), clearsMemo);
         QVERIFY(!f.state.StreetBlink && !f.state.StreetShown);
         QVERIFY(f.mapIsPristine());
         QCOMPARE(f.state.SelStreet, 1); // the selection stays
@@ -426,31 +429,32 @@ void TestMainWindow::scaleButtons() {
 void TestMainWindow::roundTripAndClamping() {
     Form f;
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.resize(700, 600);
     form.show();
-    krum::platform::ScrollBox& box = *form.ScrollBox1;
+    krum::platform::ScrollBox& box = *ui.ScrollBox1;
     // The first scale change from 1.0 gives negative positions: the top left corner.
-    form.But_1000Click(nullptr);
+    ui.But_1000->click();
     QCOMPARE(box.horzPosition(), 0);
     QCOMPARE(box.vertPosition(), 0);
     // The view at 1 km is 472 x 530 outside: the picture (489 x 497) fits only in height.
     box.setHorzPosition(10);
     const int horz = box.horzPosition();
     QVERIFY(horz > 0);
-    form.But1_15Click(nullptr);
+    ui.But1_15->click();
     const int w2 = box.outerWidth() / 2;
     QCOMPARE(box.horzPosition(), (horz + w2) * 4 - w2);
-    form.But_1000Click(nullptr);
+    ui.But_1000->click();
     QCOMPARE(box.horzPosition(), horz);
     QCOMPARE(box.vertPosition(), 0);
     // Near the far edges the centre is not kept: the clamped view shows the edge.
-    form.But1_15Click(nullptr);
+    ui.But1_15->click();
     box.setHorzPosition(100000);
     box.setVertPosition(100000);
     const QSize visible = box.visibleSize();
     QCOMPARE(box.horzPosition(), 1957 - visible.width());
     QCOMPARE(box.vertPosition(), 1991 - visible.height());
-    form.But_500Click(nullptr);
+    ui.But_500->click();
     QCOMPARE(box.horzPosition(), 978 - box.visibleSize().width());
     QCOMPARE(box.vertPosition(), 995 - box.visibleSize().height());
 }
@@ -458,18 +462,19 @@ void TestMainWindow::roundTripAndClamping() {
 void TestMainWindow::arrows() {
     Form f({fixture::street("Лесная", {{200, 650}, {260, 650}})});
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.show();
-    form.But1_15Click(nullptr);
-    krum::platform::ScrollBox& box = *form.ScrollBox1;
+    ui.But1_15->click();
+    krum::platform::ScrollBox& box = *ui.ScrollBox1;
     f.state.SelStreet = 1;
     f.state.StreetBlink = true;
-    QTest::mouseClick(form.BitBtnRi, Qt::LeftButton);
-    QTest::mouseClick(form.BitBtnDown, Qt::LeftButton);
+    QTest::mouseClick(ui.BitBtnRi, Qt::LeftButton);
+    QTest::mouseClick(ui.BitBtnDown, Qt::LeftButton);
     QCOMPARE(box.horzPosition(), 8);
     QCOMPARE(box.vertPosition(), 8);
-    QTest::mouseClick(form.BitBtnL, Qt::LeftButton);
-    QTest::mouseClick(form.BitBtnUp, Qt::LeftButton);
-    QTest::mouseClick(form.BitBtnUp, Qt::LeftButton);
+    QTest::mouseClick(ui.BitBtnL, Qt::LeftButton);
+    QTest::mouseClick(ui.BitBtnUp, Qt::LeftButton);
+    QTest::mouseClick(ui.BitBtnUp, Qt::LeftButton);
     QCOMPARE(box.horzPosition(), 0);
     QCOMPARE(box.vertPosition(), 0); // clamped at the edge
     QVERIFY(f.state.StreetBlink);    // arrows leave the highlight alone
@@ -499,21 +504,22 @@ void TestMainWindow::streetBlink() {
     // A bent street: its two segments overlap around the middle point.
     Form f({fixture::street("Лесная", {{200, 650}, {260, 650}, {260, 690}})});
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     f.state.SelStreet = 1;
     if (from != Phase::Off) {
         f.state.StreetBlink = true;
-        if (from == Phase::Shown) form.Timer1Timer(nullptr);
+        if (from == Phase::Shown) krumtest::tick(ui.Timer1);
     }
     QCOMPARE(f.state.StreetShown, from == Phase::Shown);
     if (stop)
-        form.ListBox1Clear(nullptr);
+        MainWindowProbe::ListBox1Clear(form);
     else
-        form.Timer1Timer(nullptr);
+        krumtest::tick(ui.Timer1);
     QCOMPARE(f.state.StreetBlink, to != Phase::Off);
     QCOMPARE(f.state.StreetShown, to == Phase::Shown);
     QCOMPARE(f.mapIsPristine(), to != Phase::Shown);
     if (to == Phase::Shown) {
-        const QImage& map = form.mapPicture();
+        const QImage& map = MainWindowProbe::mapPicture(form);
         // XOR (198, 0, 0) width 2 on open land (198, 198, 0) gives (0, 198, 0).
         // Width 2 covers the row of the segment and the one above it.
         QCOMPARE(map.pixel(230, 648), fixture::kOpenLand.rgb());
@@ -525,10 +531,10 @@ void TestMainWindow::streetBlink() {
         QCOMPARE(map.pixel(260, 650), fixture::kOpenLand.rgb());
     }
     // With no street selected the ticks toggle and draw nothing.
-    form.ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(form);
     f.state.SelStreet = 0;
     f.state.StreetBlink = true;
-    form.Timer1Timer(nullptr);
+    krumtest::tick(ui.Timer1);
     QVERIFY(f.state.StreetShown);
     QVERIFY(f.mapIsPristine());
 }
@@ -558,16 +564,17 @@ void TestMainWindow::markerBlink() {
     f.addOffice(2, 500, 200);
     const QPoint at = firm ? QPoint(150, 150) : QPoint(500, 200);
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     f.state.FirmMode = firm;
     f.state.SelOrg = 2;
     if (from != Phase::Off) {
         f.state.MarkBlink = true;
-        if (from == Phase::Shown) form.Timer2Timer(nullptr);
+        if (from == Phase::Shown) krumtest::tick(ui.Timer2);
     }
     if (stop)
-        form.ListBox1Clear(nullptr);
+        MainWindowProbe::ListBox1Clear(form);
     else
-        form.Timer2Timer(nullptr);
+        krumtest::tick(ui.Timer2);
     QCOMPARE(f.state.MarkBlink, to != Phase::Off);
     QCOMPARE(f.state.MarkShown, to == Phase::Shown);
     if (to != Phase::Shown) {
@@ -575,7 +582,7 @@ void TestMainWindow::markerBlink() {
         return;
     }
     // A solid red 8 x 8 square from (X - 4, Y - 4) to (X + 3, Y + 3), nothing else changed.
-    const QImage& map = form.mapPicture();
+    const QImage& map = MainWindowProbe::mapPicture(form);
     for (int y = at.y() - 12; y <= at.y() + 12; ++y)
         for (int x = at.x() - 12; x <= at.x() + 12; ++x) {
             const bool inside =
@@ -589,15 +596,16 @@ void TestMainWindow::markerAtTheEdge() {
     for (const QPoint at : {QPoint(3, 4), QPoint(1953, 1988), QPoint(0, 0)}) {
         Form f;
         TSDIAppForm& form = *f.form;
+        auto& ui = f.ui;
         f.addFirm(1, at.x(), at.y());
         f.state.FirmMode = true;
         f.state.SelOrg = 1;
         f.state.MarkBlink = true;
         for (int tick = 0; tick < 5; ++tick)
-            form.Timer2Timer(nullptr);
+            krumtest::tick(ui.Timer2);
         QVERIFY(f.state.MarkShown);
-        QCOMPARE(form.mapPicture().pixel(at), qRgb(255, 0, 0));
-        form.ListBox1Clear(nullptr);
+        QCOMPARE(MainWindowProbe::mapPicture(form).pixel(at), qRgb(255, 0, 0));
+        MainWindowProbe::ListBox1Clear(form);
         QVERIFY(f.mapIsPristine());
     }
 }
@@ -606,10 +614,10 @@ void TestMainWindow::streetOfOnePointDrawsNothing() {
     Form f({fixture::street("Тупик", {{300, 650}})});
     f.state.SelStreet = 1;
     f.state.StreetBlink = true;
-    f.form->Timer1Timer(nullptr);
+    krumtest::tick(f.ui.Timer1);
     QVERIFY(f.state.StreetShown);
     QVERIFY(f.mapIsPristine());
-    f.form->ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(*f.form);
     QVERIFY(f.mapIsPristine());
 }
 
@@ -624,35 +632,36 @@ void TestMainWindow::anySequenceEndsPristine() {
     f.addFirm(2, 5, 1985);
     f.addOffice(1, 255, 655);
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     std::mt19937 random(1997);
     for (int run = 0; run < 40; ++run) {
         for (int step = 0; step < 30; ++step) {
             switch (random() % 7) {
             case 0:
             case 1:
-                form.Timer1Timer(nullptr);
+                krumtest::tick(ui.Timer1);
                 break;
             case 2:
             case 3:
-                form.Timer2Timer(nullptr);
+                krumtest::tick(ui.Timer2);
                 break;
             case 4:
-                form.ListBox1Clear(nullptr);
+                MainWindowProbe::ListBox1Clear(form);
                 f.state.SelStreet = std::int16_t(random() % 4);
                 f.state.StreetBlink = true;
                 break;
             case 5:
-                form.ListBox1Clear(nullptr);
+                MainWindowProbe::ListBox1Clear(form);
                 f.state.FirmMode = random() % 2;
                 f.state.SelOrg = std::int16_t(1 + random() % (f.state.FirmMode ? 2 : 1));
                 f.state.MarkBlink = true;
                 break;
             case 6:
-                form.ListBox1Clear(nullptr);
+                MainWindowProbe::ListBox1Clear(form);
                 break;
             }
         }
-        form.ListBox1Clear(nullptr);
+        MainWindowProbe::ListBox1Clear(form);
         QVERIFY2(f.mapIsPristine(), qPrintable(QString("run %1").arg(run)));
     }
 }
@@ -662,13 +671,13 @@ void TestMainWindow::clock() {
     clock.at = QDateTime(QDate(1997, 2, 1), QTime(9, 5, 7));
     std::optional<testsupport::ServicesGuard> inPlace(std::in_place, clock);
     Form f;
-    TSDIAppForm& form = *f.form;
-    form.Timer3Timer(nullptr);
+    auto& ui = f.ui;
+    krumtest::tick(ui.Timer3);
     inPlace.reset();
     // The time of day in the user's long format; the label grows with its text.
-    QCOMPARE(form.Label3->text(), clock.longTimeText(QTime(9, 5, 7)));
-    QVERIFY(form.Label3->text().contains(QLatin1String("05")));
-    QVERIFY(form.Label3->width() >= 24);
+    QCOMPARE(ui.Label3->text(), clock.longTimeText(QTime(9, 5, 7)));
+    QVERIFY(ui.Label3->text().contains(QLatin1String("05")));
+    QVERIFY(ui.Label3->width() >= 24);
 }
 
 void TestMainWindow::clockFitsItsText_data() {
@@ -690,7 +699,8 @@ void TestMainWindow::clockFitsItsText() {
     std::optional<testsupport::ServicesGuard> inPlace(std::in_place, clock);
     Form f;
     TSDIAppForm& form = *f.form;
-    form.Timer3Timer(nullptr);
+    auto& ui = f.ui;
+    krumtest::tick(ui.Timer3);
     inPlace.reset();
     auto* label = child<QLabel>(form, "Label3");
     QCOMPARE(label->text(), text);
@@ -706,7 +716,7 @@ void TestMainWindow::clockFitsItsText() {
     clock.timeText = QStringLiteral("1:00:00");
     {
         const testsupport::ServicesGuard inPlace(clock);
-        form.Timer3Timer(nullptr);
+        krumtest::tick(ui.Timer3);
     }
     QCOMPARE(label->x(), 189);
     QCOMPARE(label->font().letterSpacing(), 0);
@@ -716,11 +726,12 @@ void TestMainWindow::exitButtonCloses() {
     for (bool byCloseBox : {false, true}) {
         Form f;
         TSDIAppForm& form = *f.form;
+        auto& ui = f.ui;
         form.show();
         if (byCloseBox)
             QVERIFY(form.close());
         else
-            QTest::mouseClick(form.Button4, Qt::LeftButton);
+            QTest::mouseClick(ui.Button4, Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }
 }

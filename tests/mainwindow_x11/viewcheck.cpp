@@ -20,6 +20,7 @@
 
 #include "canvas.h"
 #include "grid.h"
+#include "mainwindowprobe.h"
 #include "mapstate.h"
 #include "picturefiles.h"
 #include "sd_55.h"
@@ -71,7 +72,8 @@ int street(const QStringList& a) {
     krum::buildStreetGrid(db->Streets, db->StreetGrid);
     krum::SharedState state;
     TSDIAppForm form(*db, state);
-    form.But1_15Click(nullptr);
+    const krumtest::MainControls ui(form);
+    ui.But1_15->click();
     const QRect inView(a[0].toInt() + 40, a[1].toInt() + 40, a[2].toInt() - 80, a[3].toInt() - 80);
     // The longest segment in view whose middle a press finds: the outline is then easy to see.
     int best = 0;
@@ -84,7 +86,7 @@ int street(const QStringList& a) {
             const QPoint mid((p.X + q.X) / 2, (p.Y + q.Y) / 2);
             const double length = std::hypot(q.X - p.X, q.Y - p.Y);
             if (!inView.contains(mid) || length <= bestLength) continue;
-            form.Image1MouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, mid.x(), mid.y());
+            krumtest::pressMap(ui.Image1, mid.x(), mid.y());
             if (state.SelStreet == s) {
                 best = s;
                 bestLength = length;

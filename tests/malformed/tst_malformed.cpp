@@ -15,6 +15,7 @@
 #include "cp1251.h"
 #include "errorbox.h"
 #include "listbox.h"
+#include "mainwindowprobe.h"
 #include "memo.h"
 #include "picturecontrol.h"
 #include "sd_55.h"
@@ -90,9 +91,9 @@ void printFacts(Startup& startup) {
     };
     fact(QStringLiteral("longest office fields %1").arg(fields(db.Offices, db.OfficeCount())));
     fact(QStringLiteral("longest firm fields %1").arg(fields(db.Firms, db.FirmCount())));
-    TSDIAppForm& form = *startup.mainWindow();
-    fact(QStringLiteral("red %1").arg(form.Panel2->text().size()));
-    fact(QStringLiteral("blue %1").arg(form.Panel4->text().size()));
+    const krumtest::MainControls ui(*startup.mainWindow());
+    fact(QStringLiteral("red %1").arg(ui.Panel2->text().size()));
+    fact(QStringLiteral("blue %1").arg(ui.Panel4->text().size()));
 }
 
 // Walks the windows over every street and organisation: presses on the streets' first points,
@@ -101,19 +102,19 @@ void printFacts(Startup& startup) {
 class Tour {
   public:
     explicit Tour(Startup& startup)
-        : m_db(*startup.database()), m_form(*startup.mainWindow()),
-          m_pristine(m_form.mapPicture().copy()) {}
+        : m_db(*startup.database()), m_form(*startup.mainWindow()), m_ui(m_form),
+          m_pristine(MainWindowProbe::mapPicture(m_form).copy()) {}
 
     void run() {
         pressStreets();
         streetDirectory();
-        organisations(m_form.ButAdm, m_form.ListBox2, m_db.OfficeCount());
-        organisations(m_form.ButKom, m_form.ListBox3, m_db.FirmCount());
+        organisations(m_ui.ButAdm, m_ui.ListBox2, m_db.OfficeCount());
+        organisations(m_ui.ButKom, m_ui.ListBox3, m_db.FirmCount());
         nameSearches();
         for (const QPoint& p : {QPoint(0, 0), QPoint(1956, 1990), QPoint(-50, 30000)})
-            m_form.Image1MouseDown(m_form.Image1, Qt::RightButton, {}, p.x(), p.y());
-        referenceText(QStringLiteral("history"), [this] { m_form.Button1Click(m_form.Button1); });
-        referenceText(QStringLiteral("phones"), [this] { m_form.Button5Click(m_form.Button5); });
+            krumtest::pressMap(m_ui.Image1, p.x(), p.y(), Qt::RightButton);
+        referenceText(QStringLiteral("history"), [this] { m_ui.Button1->click(); });
+        referenceText(QStringLiteral("phones"), [this] { m_ui.Button5->click(); });
         fact(QStringLiteral("tour showed %1 things").arg(m_shown));
         fact(m_faults.isEmpty() ? QStringLiteral("tour ok")
                                 : QStringLiteral("tour faults: ") + m_faults.join("; "));
@@ -128,85 +129,78 @@ class Tour {
     void blinkAndStop(const QString& what) {
         ++m_shown;
         for (int i = 0; i < 3; ++i) {
-            m_form.Timer1Timer(m_form.Timer1);
-            m_form.Timer2Timer(m_form.Timer2);
+            krumtest::tick(m_ui.Timer1);
+            krumtest::tick(m_ui.Timer2);
         }
-        m_form.ListBox1Clear(nullptr);
-        expect(m_form.mapPicture() == m_pristine, what + QStringLiteral(": map not restored"));
+        MainWindowProbe::ListBox1Clear(m_form);
+        expect(MainWindowProbe::mapPicture(m_form) == m_pristine,
+               what + QStringLiteral(": map not restored"));
     }
 
     void pressStreets() {
         for (int s = 1; s <= m_db.StreetCount(); ++s) {
             const TMapPoint p = m_db.Streets[s].Points[0];
             if (p.X < 0 || p.Y < 0 || p.X >= kMapWidth || p.Y >= kMapHeight) continue;
-            m_form.But1_15Click(nullptr); // display pixels are map pixels
-            m_form.Image1MouseDown(m_form.Image1, Qt::LeftButton, {}, p.X, p.Y);
+            m_ui.But1_15->click(); // display pixels are map pixels
+            krumtest::pressMap(m_ui.Image1, p.X, p.Y);
             blinkAndStop(QStringLiteral("press on street %1").arg(s));
         }
     }
 
-    void choose(platform::ListBox* list, int index) {
-        list->setItemIndex(index);
-        if (list == m_form.ListBox1)
-            m_form.ListBox1Click(list);
-        else if (list == m_form.ListBox2)
-            m_form.ListBox2Click(list);
-        else
-            m_form.ListBox3Click(list);
-    }
+    void choose(platform::ListBox* list, int index) { krumtest::userChoice(list, index); }
 
     void streetDirectory() {
-        m_form.ButStreetClick(m_form.ButStreet);
-        const int n = m_form.ListBox1->count();
+        m_ui.ButStreet->click();
+        const int n = m_ui.ListBox1->count();
         for (int i = 0; i < n; ++i) {
-            choose(m_form.ListBox1, i);
+            choose(m_ui.ListBox1, i);
             const QString name = decoded(m_db.Streets[i + 1].Name.view());
-            expect(!plain(name) || m_form.Memo1->lines().value(0) == name,
+            expect(!plain(name) || m_ui.Memo1->lines().value(0) == name,
                    QStringLiteral("street %1 shown as \"%2\"")
                        .arg(i + 1)
-                       .arg(m_form.Memo1->lines().value(0)));
+                       .arg(m_ui.Memo1->lines().value(0)));
             blinkAndStop(QStringLiteral("street %1 chosen").arg(i + 1));
         }
     }
 
     // Every category, every entry of its results; each shows its name first in Memo1.
     void organisations(QPushButton* button, platform::ListBox* categories, int count) {
-        const bool firms = button == m_form.ButKom;
+        const bool firms = button == m_ui.ButKom;
         button->click();
         for (int c = 0; c < categories->count(); ++c) {
             if (!categories->isVisibleTo(&m_form)) button->click();
             choose(categories, c);
-            expect(m_form.ListBox1->count() <= count + 1,
+            expect(m_ui.ListBox1->count() <= count + 1,
                    QStringLiteral("%1 items listed from %2 records")
-                       .arg(m_form.ListBox1->count())
+                       .arg(m_ui.ListBox1->count())
                        .arg(count));
-            for (int i = 1; i < m_form.ListBox1->count() && i <= count; ++i) {
-                choose(m_form.ListBox1, i);
+            for (int i = 1; i < m_ui.ListBox1->count() && i <= count; ++i) {
+                choose(m_ui.ListBox1, i);
                 const QString name = firms ? decoded(m_db.Firms[i].Name.view())
                                            : decoded(m_db.Offices[i].Name.view());
-                expect(!plain(name) || m_form.Memo1->lines().value(0) == name,
+                expect(!plain(name) || m_ui.Memo1->lines().value(0) == name,
                        QStringLiteral("%1 %2 shown as \"%3\"")
                            .arg(firms ? "firm" : "office")
                            .arg(i)
-                           .arg(m_form.Memo1->lines().value(0)));
+                           .arg(m_ui.Memo1->lines().value(0)));
                 blinkAndStop(QStringLiteral("%1 %2 chosen").arg(firms ? "firm" : "office").arg(i));
             }
         }
     }
 
     void nameSearches() {
-        m_form.ButKom->click();
+        m_ui.ButKom->click();
         for (int k = 1; k <= m_db.FirmCount(); ++k) {
-            m_form.Edit2->setText(decoded(m_db.Firms[k].Name.view().substr(0, 3)));
+            m_ui.Edit2->setText(decoded(m_db.Firms[k].Name.view().substr(0, 3)));
             blinkAndStop(QStringLiteral("search for firm %1").arg(k));
         }
-        m_form.Edit2->setText(QStringLiteral("ж\u4e2d\U0001F600"));
+        m_ui.Edit2->setText(QStringLiteral("ж\u4e2d\U0001F600"));
         blinkAndStop(QStringLiteral("search outside the code page"));
     }
 
     void referenceText(const QString& which, const std::function<void()>& press) {
         press();
-        const platform::Memo& memo = *m_form.referenceTextWindow()->Memo1;
+        const platform::Memo& memo = *MainWindowProbe::referenceTextWindow(m_form)->Memo1;
         int widest = 0;
         for (const QString& line : memo.lines())
             widest = std::max(widest, int(line.size()));
@@ -215,6 +209,7 @@ class Tour {
 
     const MapDatabase& m_db;
     TSDIAppForm& m_form;
+    const krumtest::MainControls m_ui;
     const QImage m_pristine;
     QStringList m_faults;
     int m_shown = 0;
@@ -254,8 +249,9 @@ int runChild(const char* dir, int draw) {
     }
     printFacts(startup);
     Tour(startup).run();
-    QTimer::singleShot(0, startup.mainWindow(),
-                       [&] { startup.mainWindow()->Button4Click(nullptr); });
+    QTimer::singleShot(0, startup.mainWindow(), [&] {
+        krumtest::childNamed<QPushButton>(*startup.mainWindow(), "Button4")->click();
+    });
     return startup.exec();
 }
 

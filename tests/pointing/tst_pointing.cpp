@@ -25,11 +25,13 @@ using krum::TMapPoint;
 namespace {
 
 void leftPress(TSDIAppForm& form, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-    form.Image1MouseDown(form.Image1, button, Qt::NoModifier, x, y);
+    const krumtest::MainControls ui(form);
+    krumtest::pressMap(ui.Image1, x, y, button);
 }
 
 QString memoText(TSDIAppForm& form) {
-    return form.Memo1->lines().join(QLatin1Char('|'));
+    const krumtest::MainControls ui(form);
+    return ui.Memo1->lines().join(QLatin1Char('|'));
 }
 
 // Closes the magnifier as soon as it is shown, noting what it showed.
@@ -39,6 +41,7 @@ struct MagnifierSeen {
     QImage picture;
 };
 MagnifierSeen rightPress(TSDIAppForm& form, int x, int y) {
+    const krumtest::MainControls ui(form);
     MagnifierSeen seen;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
@@ -48,7 +51,7 @@ MagnifierSeen rightPress(TSDIAppForm& form, int x, int y) {
         seen.picture = box->picture().copy();
         box->OKButton->click();
     });
-    form.Image1MouseDown(form.Image1, Qt::RightButton, Qt::NoModifier, x, y);
+    krumtest::pressMap(ui.Image1, x, y, Qt::RightButton);
     return seen;
 }
 
@@ -131,30 +134,31 @@ void TestPointing::hitTest() {
     f.db.Streets.setCount(k);
     krum::buildStreetGrid(f.db.Streets, f.db.StreetGrid);
     TSDIAppForm& form = *f.form;
-    form.Stroi(std::int16_t(press.x()), std::int16_t(press.y()), nullptr);
+    auto& ui = f.ui;
+    MainWindowProbe::Stroi(form, std::int16_t(press.x()), std::int16_t(press.y()));
     QCOMPARE(f.state.SelStreet, found);
     QCOMPARE(f.state.StreetMode, found != 0);
     QCOMPARE(f.state.StreetBlink, found != 0);
-    QCOMPARE(f.state.HitCell, cell);
+    QCOMPARE(MainWindowProbe::hitCell(form), cell);
     QCOMPARE(memoText(form),
              found ? QString::fromStdU16String(krum::decodeCp1251(f.db.Streets[found].Name.view()))
                    : QString());
-    QVERIFY(!form.GroupBox2->isHidden());
+    QVERIFY(!ui.GroupBox2->isHidden());
     QVERIFY(f.mapIsPristine()); // hit or miss, the picture is as it was
 }
 
 void TestPointing::hitTestLeavesPenAndBrush() {
     Form f({street("Лесная", {{200, 650}, {300, 650}})});
     // A press while a street blinks in its shown phase: erased, then no street found.
-    f.form->But1_15Click(nullptr);
+    f.ui.But1_15->click();
     f.state.SelStreet = 1;
     f.state.StreetBlink = true;
-    f.form->Timer1Timer(nullptr);
+    krumtest::tick(f.ui.Timer1);
     leftPress(*f.form, 1500, 1500);
     QVERIFY(f.mapIsPristine());
     QCOMPARE(f.state.SelStreet, 0);
     QVERIFY(!f.state.StreetBlink);
-    krum::platform::Canvas& canvas = f.form->mapCanvas();
+    krum::platform::Canvas& canvas = MainWindowProbe::mapCanvas(*f.form);
     QCOMPARE(canvas.penColor(), QColor(255, 0, 0));
     QCOMPARE(canvas.penWidth(), 12);
     QCOMPARE(canvas.penMode(), krum::platform::PenMode::Xor);
@@ -178,14 +182,15 @@ void TestPointing::pressAtOtherScalesCentres() {
     QFETCH(QPoint, mapPoint);
     Form f;
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.resize(900, 700);
     form.show();
     form.findChild<QPushButton*>(scaleButton)->click();
     leftPress(form, press.x(), press.y());
     QCOMPARE(f.state.MapScale, 1.0);
-    QCOMPARE(form.Label4->text(), QStringLiteral("125 м"));
-    QCOMPARE(form.Image1->size(), QSize(1957, 1991));
-    krum::platform::ScrollBox& box = *form.ScrollBox1;
+    QCOMPARE(ui.Label4->text(), QStringLiteral("125 м"));
+    QCOMPARE(ui.Image1->size(), QSize(1957, 1991));
+    krum::platform::ScrollBox& box = *ui.ScrollBox1;
     const QSize visible = box.visibleSize();
     const int horz = std::clamp(mapPoint.x() - box.outerWidth() / 2, 0, 1957 - visible.width());
     const int vert = std::clamp(mapPoint.y() - box.outerHeight() / 2, 0, 1991 - visible.height());
@@ -220,11 +225,12 @@ void TestPointing::pressNames() {
     Form f({street("Береговая", {{0 + 1, 705}, {600, 705}}),
             street("Лесная", {{1200, 1200}, {1250, 1200}})});
     TSDIAppForm& form = *f.form;
-    form.But1_15Click(nullptr);
+    auto& ui = f.ui;
+    ui.But1_15->click();
     f.state.SelStreet = 2; // an earlier choice, erased and stopped
     f.state.StreetBlink = true;
-    form.Timer1Timer(nullptr);
-    form.Memo1->setFirstLine(QStringLiteral("прежнее"));
+    krumtest::tick(ui.Timer1);
+    ui.Memo1->setFirstLine(QStringLiteral("прежнее"));
     leftPress(form, press.x(), press.y(), button);
     QCOMPARE(memoText(form), memo);
     QCOMPARE(f.state.SelStreet, selStreet);
@@ -232,7 +238,7 @@ void TestPointing::pressNames() {
     QVERIFY(!f.state.StreetShown);
     QVERIFY(f.mapIsPristine());
     // After a hit the outline is drawn from the next tick.
-    form.Timer1Timer(nullptr);
+    krumtest::tick(ui.Timer1);
     QCOMPARE(f.mapIsPristine(), selStreet != 1);
 }
 
@@ -241,18 +247,19 @@ void TestPointing::colourIsReadBeforeTheHighlightIsErased() {
     // highlighted colour, so the street test runs instead of naming the park.
     Form f({street("Парковая", {{120, 200}, {280, 200}})});
     TSDIAppForm& form = *f.form;
-    form.But1_15Click(nullptr);
+    auto& ui = f.ui;
+    ui.But1_15->click();
     f.state.SelStreet = 1;
     f.state.StreetMode = true;
     f.state.StreetBlink = true;
-    form.Timer1Timer(nullptr);
-    QCOMPARE(form.mapPicture().pixel(200, 200), qRgb(198, 132, 0));
+    krumtest::tick(ui.Timer1);
+    QCOMPARE(MainWindowProbe::mapPicture(form).pixel(200, 200), qRgb(198, 132, 0));
     leftPress(form, 200, 200);
     QCOMPARE(memoText(form), QStringLiteral("Парковая"));
     QCOMPARE(f.state.SelStreet, 1);
     // In the hidden phase the same press names the park.
-    form.Timer1Timer(nullptr);
-    form.Timer1Timer(nullptr);
+    krumtest::tick(ui.Timer1);
+    krumtest::tick(ui.Timer1);
     QVERIFY(!f.state.StreetShown);
     leftPress(form, 200, 200);
     QCOMPARE(memoText(form), QStringLiteral("Зеленый массив"));
@@ -265,42 +272,44 @@ void TestPointing::pressClosesTheDirectories() {
     Form f;
     f.addFirm(1, 1500, 1500);
     TSDIAppForm& form = *f.form;
-    form.But1_15Click(nullptr);
+    auto& ui = f.ui;
+    ui.But1_15->click();
     // The commercial results, with a marker shown.
-    form.GroupBox2->hide();
-    form.ListBox1->addLine(QStringLiteral("   *** Разделы поиска *** "));
-    for (QWidget* w : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.Edit2),
-                       static_cast<QWidget*>(form.Memo2), static_cast<QWidget*>(form.Edit1),
-                       static_cast<QWidget*>(form.ListBox2), static_cast<QWidget*>(form.ListBox3)})
+    ui.GroupBox2->hide();
+    ui.ListBox1->addLine(QStringLiteral("   *** Разделы поиска *** "));
+    for (QWidget* w : {static_cast<QWidget*>(ui.ListBox1), static_cast<QWidget*>(ui.Edit2),
+                       static_cast<QWidget*>(ui.Memo2), static_cast<QWidget*>(ui.Edit1),
+                       static_cast<QWidget*>(ui.ListBox2), static_cast<QWidget*>(ui.ListBox3)})
         w->show();
     f.state.FirmMode = true;
     f.state.OfficeMode = true;
     f.state.SelOrg = 1;
     f.state.MarkBlink = true;
-    form.Timer2Timer(nullptr);
+    krumtest::tick(ui.Timer2);
     QVERIFY(!f.mapIsPristine());
     leftPress(form, 150, 150);
     QVERIFY(!f.state.FirmMode && !f.state.OfficeMode);
     QVERIFY(!f.state.MarkBlink && !f.state.MarkShown);
     QCOMPARE(f.state.SelOrg, 1);
     QVERIFY(f.mapIsPristine());
-    QCOMPARE(form.ListBox1->count(), 0);
-    for (QWidget* w : {static_cast<QWidget*>(form.ListBox1), static_cast<QWidget*>(form.Edit2),
-                       static_cast<QWidget*>(form.Memo2), static_cast<QWidget*>(form.Edit1),
-                       static_cast<QWidget*>(form.ListBox2), static_cast<QWidget*>(form.ListBox3)})
+    QCOMPARE(ui.ListBox1->count(), 0);
+    for (QWidget* w : {static_cast<QWidget*>(ui.ListBox1), static_cast<QWidget*>(ui.Edit2),
+                       static_cast<QWidget*>(ui.Memo2), static_cast<QWidget*>(ui.Edit1),
+                       static_cast<QWidget*>(ui.ListBox2), static_cast<QWidget*>(ui.ListBox3)})
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
-    QVERIFY(!form.GroupBox2->isHidden());
+    QVERIFY(!ui.GroupBox2->isHidden());
 }
 
 void TestPointing::pressThroughTheControl() {
     // A real mouse press on the control reaches the handler with its point.
     Form f;
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.resize(900, 700);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.But1_15Click(nullptr);
-    QTest::mouseClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(450, 150));
+    ui.But1_15->click();
+    QTest::mouseClick(ui.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(450, 150));
     QCOMPARE(memoText(form), QStringLiteral("Жилой массив"));
 }
 
@@ -324,7 +333,7 @@ void TestPointing::magnifierSquare() {
     QFETCH(QPoint, corner);
     Form f;
     TSDIAppForm& form = *f.form;
-    paintCoordinates(form.mapPicture());
+    paintCoordinates(MainWindowProbe::mapPicture(form));
     form.show();
     form.findChild<QPushButton*>(scaleButton)->click();
     const MagnifierSeen seen = rightPress(form, press.x(), press.y());
@@ -342,15 +351,16 @@ void TestPointing::magnifierSquare() {
 void TestPointing::magnifierLeavesEverythingElse() {
     Form f({street("Лесная", {{200, 650}, {300, 650}})});
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.show();
-    form.But1_15Click(nullptr);
-    form.ScrollBox1->setHorzPosition(40);
-    form.Memo1->setFirstLine(QStringLiteral("Лесная"));
+    ui.But1_15->click();
+    ui.ScrollBox1->setHorzPosition(40);
+    ui.Memo1->setFirstLine(QStringLiteral("Лесная"));
     f.state.SelStreet = 1;
     f.state.StreetMode = true;
     f.state.StreetBlink = true;
-    form.Timer1Timer(nullptr);
-    const QImage shown = form.mapPicture().copy();
+    krumtest::tick(ui.Timer1);
+    const QImage shown = MainWindowProbe::mapPicture(form).copy();
     // The outline drawn at that moment is in the magnified view.
     const MagnifierSeen seen = rightPress(form, 250, 650);
     QVERIFY(seen.shown);
@@ -359,18 +369,19 @@ void TestPointing::magnifierLeavesEverythingElse() {
     QCOMPARE(seen.picture.pixel(175, 175), shown.pixel(250, 650));
     QCOMPARE(seen.picture.pixel(175, 175), qRgb(0, 198, 0));
     QVERIFY(f.state.StreetBlink && f.state.StreetShown);
-    QCOMPARE(form.mapPicture(), shown);
+    QCOMPARE(MainWindowProbe::mapPicture(form), shown);
     QCOMPARE(f.state.MapScale, 1.0);
-    QCOMPARE(form.ScrollBox1->horzPosition(), 40);
+    QCOMPARE(ui.ScrollBox1->horzPosition(), 40);
     QCOMPARE(memoText(form), QStringLiteral("Лесная"));
-    QVERIFY(!form.GroupBox2->isHidden());
+    QVERIFY(!ui.GroupBox2->isHidden());
 }
 
 void TestPointing::magnifierWindow() {
     Form f;
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     form.show();
-    TAboutBox* box = form.magnifier();
+    TAboutBox* box = krumtest::childNamed<TAboutBox>(form, "AboutBox");
     QVERIFY(box);
     QCOMPARE(box->objectName(), QStringLiteral("AboutBox"));
     QCOMPARE(box->windowTitle(), QStringLiteral("УВЕЛИЧЕНИЕ"));
@@ -386,13 +397,13 @@ void TestPointing::magnifierWindow() {
     QCOMPARE(box->font().pixelSize(), 11);
     QCOMPARE(box->windowIcon().pixmap(64).toImage(), form.windowIcon().pixmap(64).toImage());
     // Repeated presses show the one window, each with only the latest square.
-    paintCoordinates(form.mapPicture());
-    form.But1_15Click(nullptr);
+    paintCoordinates(MainWindowProbe::mapPicture(form));
+    ui.But1_15->click();
     rightPress(form, 500, 500);
     const MagnifierSeen second = rightPress(form, 900, 800);
     QCOMPARE(coordinatesOf(second.picture.pixel(0, 0)), QPoint(775, 675));
     QCOMPARE(form.findChildren<TAboutBox*>().size(), 1);
-    QCOMPARE(form.magnifier(), box);
+    QCOMPARE(krumtest::childNamed<TAboutBox>(form, "AboutBox"), box);
 }
 
 void TestPointing::everyStreetOfTheCityIsFound() {
@@ -404,8 +415,9 @@ void TestPointing::everyStreetOfTheCityIsFound() {
     krum::buildStreetGrid(db->Streets, db->StreetGrid);
     krum::SharedState state;
     TSDIAppForm form(*db, state);
-    const QImage pristine = form.mapPicture().copy();
-    form.But1_15Click(nullptr);
+    const krumtest::MainControls ui(form);
+    const QImage pristine = MainWindowProbe::mapPicture(form).copy();
+    ui.But1_15->click();
     QStringList neverFound;
     int tested = 0;
     for (int s = 1; s <= db->StreetCount(); ++s) {
@@ -427,11 +439,11 @@ void TestPointing::everyStreetOfTheCityIsFound() {
             neverFound << QString("%1 %2").arg(s).arg(
                 QString::fromStdU16String(krum::decodeCp1251(street.Name.view())));
     }
-    form.ListBox1Clear(nullptr);
+    MainWindowProbe::ListBox1Clear(form);
     qInfo("%d streets tested", tested);
     QVERIFY(tested > 0);
     QCOMPARE(neverFound, QStringList());
-    QVERIFY(form.mapPicture() == pristine);
+    QVERIFY(MainWindowProbe::mapPicture(form) == pristine);
 }
 
 QTEST_MAIN(TestPointing)

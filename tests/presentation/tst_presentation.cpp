@@ -8,6 +8,7 @@
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "cp1251.h"
+#include "mainwindowprobe.h"
 #include "sd_55.h"
 #include "services.h"
 #include "startup.h"
@@ -125,8 +126,9 @@ void TestPresentation::notice() {
 
     // Once the splash has closed and before the main window is shown: 1 km.
     TSDIAppForm* form = startup.mainWindow();
+    const krumtest::MainControls ui(*form);
     QCOMPARE(startup.state().MapScale, 0.25);
-    QCOMPARE(form->Label4->text(), QStringLiteral("1 км"));
+    QCOMPARE(ui.Label4->text(), QStringLiteral("1 км"));
     QCOMPARE(form->findChild<QWidget*>("Image1")->size(), QSize(489, 497));
     QVERIFY(!form->isVisible());
 }
@@ -184,9 +186,10 @@ void TestPresentation::statusLines() {
     // Seeded from the clock before each draw, each draw over its own range.
     QCOMPARE(m_services.calls, (QStringList{"seed", "1..40", "seed", "1..14"}));
     const TSDIAppForm* form = startup.mainWindow();
-    QCOMPARE(form->Panel2->text(), redLine);
-    QCOMPARE(form->Panel4->text(), blueLine);
-    QCOMPARE(form->Panel2->textFormat(), Qt::PlainText);
+    const krumtest::MainControls ui(*form);
+    QCOMPARE(ui.Panel2->text(), redLine);
+    QCOMPARE(ui.Panel4->text(), blueLine);
+    QCOMPARE(ui.Panel2->textFormat(), Qt::PlainText);
     for (const char* name : {"Panel2", "Panel4"}) {
         const auto* panel = form->findChild<QLabel*>(QString::fromLatin1(name));
         const QFontMetrics metrics(panel->font());
@@ -244,8 +247,9 @@ void TestPresentation::windowsCreatedHidden() {
          {"SDIAppForm", "AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})
         QVERIFY2(names.contains(QString::fromLatin1(name)), name);
     // The main window reaches the two windows its buttons show.
-    QCOMPARE(startup.mainWindow()->aboutWindow()->objectName(), QStringLiteral("AboutBox1"));
-    QCOMPARE(startup.mainWindow()->referenceTextWindow()->objectName(),
+    QCOMPARE(MainWindowProbe::aboutWindow(*startup.mainWindow())->objectName(),
+             QStringLiteral("AboutBox1"));
+    QCOMPARE(MainWindowProbe::referenceTextWindow(*startup.mainWindow())->objectName(),
              QStringLiteral("AboutBox2"));
 }
 

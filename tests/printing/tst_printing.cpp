@@ -125,29 +125,30 @@ void TestPrinting::cleanup() {
 
 void TestPrinting::prepare(Form& f) {
     f.form->resize(1000, 800);
-    f.form->But_1000Click(nullptr);
-    f.form->ScrollBox1->setHorzPosition(60);
-    f.form->ScrollBox1->setVertPosition(40);
-    f.form->Memo1->appendLine(QStringLiteral("Лесная"));
+    f.ui.But_1000->click();
+    f.ui.ScrollBox1->setHorzPosition(60);
+    f.ui.ScrollBox1->setVertPosition(40);
+    f.ui.Memo1->appendLine(QStringLiteral("Лесная"));
 }
 
 void TestPrinting::stepsInOrder() {
     Form f;
     prepare(f);
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
 
     QMap<QString, QStringList> memoAt;
     QMap<QString, double> scaleAt;
     m_printer.onStep = [&](const QString& step) {
         const QString key = step.section(' ', 0, 0);
-        memoAt[key] = form.Memo1->lines();
+        memoAt[key] = ui.Memo1->lines();
         scaleAt[key] = f.state.MapScale;
     };
-    form.Button3->click();
+    ui.Button3->click();
 
     // The 125 m view: its scroll positions are map coordinates.
-    const int H0 = form.ScrollBox1->horzPosition(), V0 = form.ScrollBox1->vertPosition();
-    const int W = form.ScrollBox1->outerWidth(), H = form.ScrollBox1->outerHeight();
+    const int H0 = ui.ScrollBox1->horzPosition(), V0 = ui.ScrollBox1->vertPosition();
+    const int W = ui.ScrollBox1->outerWidth(), H = ui.ScrollBox1->outerHeight();
     QCOMPARE(f.state.MapScale, 1.0);
     QVERIFY(H0 > 0 && V0 > 0);
     const QString title = QStringLiteral("Электронная карта г.КРУМЬ v.1.0 beta. ЛКГ");
@@ -178,9 +179,9 @@ void TestPrinting::stepsInOrder() {
     QCOMPARE(memoAt["choose"], QStringList{});
     QCOMPARE(memoAt["begin"], QStringList{"Печатает..."});
     QCOMPARE(memoAt["end"], QStringList{"Печатает..."});
-    QCOMPARE(form.Memo1->lines(), QStringList{});
+    QCOMPARE(ui.Memo1->lines(), QStringList{});
 
-    QCOMPARE(m_printer.copied[0], form.printEmblem());
+    QCOMPARE(m_printer.copied[0], MainWindowProbe::printEmblem(form));
     QCOMPARE(m_printer.copied[1], f.pristine.copy(H0, V0, W, H));
 }
 
@@ -188,16 +189,16 @@ void TestPrinting::printsNoHighlight() {
     // A street blinking across the view, drawn at this moment.
     Form f({fixture::street("Лесная", {{100, 120}, {900, 120}, {900, 600}})});
     prepare(f);
-    f.form->But1_15Click(nullptr);
-    f.form->ScrollBox1->setHorzPosition(0);
-    f.form->ScrollBox1->setVertPosition(0);
+    f.ui.But1_15->click();
+    f.ui.ScrollBox1->setHorzPosition(0);
+    f.ui.ScrollBox1->setVertPosition(0);
     f.state.SelStreet = 1;
     f.state.StreetBlink = true;
-    f.form->Timer1Timer(nullptr);
+    krumtest::tick(f.ui.Timer1);
     QVERIFY(f.state.StreetShown);
     QVERIFY(!f.mapIsPristine());
 
-    f.form->Button3->click();
+    f.ui.Button3->click();
     QVERIFY(!f.state.StreetBlink);
     QCOMPARE(m_printer.copied.size(), 2);
     const QImage& printed = m_printer.copied[1];
@@ -208,14 +209,14 @@ void TestPrinting::noDefaultPrinter() {
     m_printer.installed = false;
     Form f;
     prepare(f);
-    f.form->Button3->click();
+    f.ui.Button3->click();
 
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
     QCOMPARE(m_printer.steps, QStringList{"choose"}); // no job begun
     QCOMPARE(f.state.MapScale, 1.0);                  // after the switch to 125 m
-    QCOMPARE(f.form->Memo1->lines(), QStringList{});
+    QCOMPARE(f.ui.Memo1->lines(), QStringList{});
 }
 
 void TestPrinting::noPrintingSystem() {
@@ -223,12 +224,12 @@ void TestPrinting::noPrintingSystem() {
     platform::setPrinter(nullptr);
     Form f;
     prepare(f);
-    f.form->Button3->click();
+    f.ui.Button3->click();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
     QCOMPARE(f.state.MapScale, 1.0);
     // The program goes on: the next press meets the same answer.
-    f.form->Button3->click();
+    f.ui.Button3->click();
     QCOMPARE(m_boxes.size(), 2);
 }
 
@@ -236,17 +237,18 @@ void TestPrinting::pressWhileSpooling() {
     Form f;
     prepare(f);
     TSDIAppForm& form = *f.form;
+    auto& ui = f.ui;
     QStringList memoAtBox;
     platform::setErrorBoxHook([&](const QString& caption, const QString& text) {
         m_boxes.append({caption, text});
-        memoAtBox = form.Memo1->lines();
+        memoAtBox = ui.Memo1->lines();
     });
     // The user presses "Печать" again while the first page is being spooled.
     m_printer.onStep = [&](const QString& step) {
         if (step.startsWith("image 100,200"))
-            QTimer::singleShot(0, &form, [&] { form.Button3->click(); });
+            QTimer::singleShot(0, &form, [&] { ui.Button3->click(); });
     };
-    form.Button3->click();
+    ui.Button3->click();
 
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));

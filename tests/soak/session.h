@@ -11,6 +11,7 @@
 #include "cp1251.h"
 #include "errorbox.h"
 #include "listbox.h"
+#include "mainwindowprobe.h"
 #include "memo.h"
 #include "picturecontrol.h"
 #include "printer.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -164,11 +166,12 @@ class Session {
         m_startup = std::make_unique<krum::Startup>(env);
         if (!m_startup->prepare()) return false;
         m_form = m_startup->mainWindow();
+        m_ui.emplace(*m_form);
         m_db = m_startup->database();
         // An earlier run's shutdown left the application quitting on the last window closed;
         // the exit action of a session closes and reopens the window outside the event loop.
         QObject::disconnect(qApp, &QGuiApplication::lastWindowClosed, qApp, nullptr);
-        for (QTimer* t : {m_form->Timer1, m_form->Timer2, m_form->Timer3})
+        for (QTimer* t : {m_ui->Timer1, m_ui->Timer2, m_ui->Timer3})
             t->stop();
         m_form->showMaximized();
         QCoreApplication::processEvents();
@@ -184,17 +187,20 @@ class Session {
 
     // The exit button inside the event loop, then the shutdown; the exit code.
     int shutdown() {
-        QTimer::singleShot(0, m_form, [this] { m_form->Button4->click(); });
+        QTimer::singleShot(0, m_form, [this] { m_ui->Button4->click(); });
         const int code = m_startup->exec();
         // The last window closed also posted a quit, which would end the next event loop at
         // once (a later session's splash) if it were still waiting.
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        m_ui.reset();
         m_form = nullptr;
         m_startup.reset();
         return code;
     }
 
     TSDIAppForm& form() { return *m_form; }
+    const krumtest::MainControls& ui() const { return *m_ui; }
+    const krum::SharedState& state() { return m_startup->state(); }
     const krum::MapDatabase& db() const { return *m_db; }
     const QImage& pristine() const { return m_pristine; }
     bool streetsUnchanged() const { return streetBytes() == m_streetsBefore; }
@@ -203,17 +209,17 @@ class Session {
     // A press at a display point of Image1.
     void press(Qt::MouseButton button, QPoint at) {
         const int before = modalsClosed;
-        QTest::mouseClick(m_form->Image1, button, Qt::NoModifier, at);
+        QTest::mouseClick(m_ui->Image1, button, Qt::NoModifier, at);
         m_expectedModals = button == Qt::RightButton ? 1 : 0;
         m_modalsBefore = before;
     }
     void click(QPushButton* b) {
         const int before = modalsClosed;
-        const bool opens = b == m_form->Button1 || b == m_form->Button2 || b == m_form->Button5;
+        const bool opens = b == m_ui->Button1 || b == m_ui->Button2 || b == m_ui->Button5;
         b->click();
         m_expectedModals = opens ? 1 : 0;
         m_modalsBefore = before;
-        if (b == m_form->Button4) m_form->showMaximized(); // the window comes back for more
+        if (b == m_ui->Button4) m_form->showMaximized(); // the window comes back for more
     }
     // A click on item i, brought into view first, as a user scrolls the list to it.
     void chooseItem(krum::platform::ListBox* list, int i) {
@@ -235,15 +241,15 @@ class Session {
     }
     void tick(int timer) {
         if (timer == 1)
-            m_form->Timer1Timer(m_form->Timer1);
+            krumtest::tick(m_ui->Timer1);
         else if (timer == 2)
-            m_form->Timer2Timer(m_form->Timer2);
+            krumtest::tick(m_ui->Timer2);
         else
-            m_form->Timer3Timer(m_form->Timer3);
+            krumtest::tick(m_ui->Timer3);
     }
     void scrollTo(Qt::Orientation o, int fraction1000) {
-        QScrollBar* bar = o == Qt::Horizontal ? m_form->ScrollBox1->horizontalScrollBar()
-                                              : m_form->ScrollBox1->verticalScrollBar();
+        QScrollBar* bar = o == Qt::Horizontal ? m_ui->ScrollBox1->horizontalScrollBar()
+                                              : m_ui->ScrollBox1->verticalScrollBar();
         bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * fraction1000 / 1000);
     }
     void resizeWindow(QSize size) {
@@ -258,10 +264,9 @@ class Session {
 
     // The part of Image1 in view, in display coordinates.
     QRect visibleMap() const {
-        const QRect view(
-            QPoint(m_form->ScrollBox1->horzPosition(), m_form->ScrollBox1->vertPosition()),
-            m_form->ScrollBox1->visibleSize());
-        return view & QRect(QPoint(0, 0), m_form->Image1->size());
+        const QRect view(QPoint(m_ui->ScrollBox1->horzPosition(), m_ui->ScrollBox1->vertPosition()),
+                         m_ui->ScrollBox1->visibleSize());
+        return view & QRect(QPoint(0, 0), m_ui->Image1->size());
     }
 
     // --- Invariants -----------------------------------------------------------------------
@@ -273,10 +278,11 @@ class Session {
             return false;
         };
         TSDIAppForm& f = *m_form;
-        const krum::SharedState& s = f.state();
+        const krumtest::MainControls& ui = *m_ui;
+        const krum::SharedState& s = m_startup->state();
         int shown = 0;
-        for (QWidget* w : {static_cast<QWidget*>(f.GroupBox2), static_cast<QWidget*>(f.ListBox1),
-                           static_cast<QWidget*>(f.ListBox2), static_cast<QWidget*>(f.ListBox3)})
+        for (QWidget* w : {static_cast<QWidget*>(ui.GroupBox2), static_cast<QWidget*>(ui.ListBox1),
+                           static_cast<QWidget*>(ui.ListBox2), static_cast<QWidget*>(ui.ListBox3)})
             shown += w->isVisibleTo(&f);
         if (shown > 1)
             return broken(QStringLiteral("%1 of GroupBox2, ListBox1-3 visible").arg(shown));
@@ -285,14 +291,14 @@ class Session {
         if (scale == std::end(kScales))
             return broken(QStringLiteral("MapScale %1").arg(s.MapScale));
         if (actionsDone > 0 || s.MapScale != 1.0) {
-            if (f.Image1->size() != scale->size)
+            if (ui.Image1->size() != scale->size)
                 return broken(QStringLiteral("Image1 %1 x %2 at MapScale %3")
-                                  .arg(f.Image1->width())
-                                  .arg(f.Image1->height())
+                                  .arg(ui.Image1->width())
+                                  .arg(ui.Image1->height())
                                   .arg(s.MapScale));
-            if (f.Label4->text() != QString::fromUtf8(scale->label))
+            if (ui.Label4->text() != QString::fromUtf8(scale->label))
                 return broken(QStringLiteral("Label4 \"%1\" at MapScale %2")
-                                  .arg(f.Label4->text())
+                                  .arg(ui.Label4->text())
                                   .arg(s.MapScale));
         }
         // Highlights are drawn at 125 m only, and every scale change stops them.
@@ -326,8 +332,8 @@ class Session {
 
   private:
     bool checkMap() {
-        const krum::SharedState& s = m_form->state();
-        const QImage& map = m_form->mapPicture();
+        const krum::SharedState& s = m_startup->state();
+        const QImage& map = MainWindowProbe::mapPicture(*m_form);
         if (s.StreetShown && s.MarkShown) {
             fault = QStringLiteral("outline and marker shown at once");
             return false;
@@ -361,29 +367,30 @@ class Session {
     // The result list shows the records at their table positions.
     bool checkList() {
         TSDIAppForm& f = *m_form;
-        const krum::SharedState& s = f.state();
-        if (!f.ListBox1->isVisibleTo(&f) || f.ListBox1->count() == 0) return true;
+        const krumtest::MainControls& ui = *m_ui;
+        const krum::SharedState& s = m_startup->state();
+        if (!ui.ListBox1->isVisibleTo(&f) || ui.ListBox1->count() == 0) return true;
         const auto itemIs = [&](int i, const QString& name) {
-            if (f.ListBox1->itemText(i) == name) return true;
+            if (ui.ListBox1->itemText(i) == name) return true;
             fault = QStringLiteral("ListBox1 item %1 is \"%2\", expected \"%3\"")
                         .arg(i)
-                        .arg(f.ListBox1->itemText(i), name);
+                        .arg(ui.ListBox1->itemText(i), name);
             return false;
         };
         if (s.StreetMode) {
-            if (f.ListBox1->count() != m_db->StreetCount()) {
-                fault = QStringLiteral("the street list holds %1 items").arg(f.ListBox1->count());
+            if (ui.ListBox1->count() != m_db->StreetCount()) {
+                fault = QStringLiteral("the street list holds %1 items").arg(ui.ListBox1->count());
                 return false;
             }
-            for (int i = 0; i < f.ListBox1->count(); ++i)
+            for (int i = 0; i < ui.ListBox1->count(); ++i)
                 if (!itemIs(i, decoded(m_db->Streets[i + 1].Name.view()))) return false;
         } else if (s.FirmMode || s.OfficeMode) {
             const int count = s.FirmMode ? m_db->FirmCount() : m_db->OfficeCount();
-            if (f.ListBox1->count() > count + 1) {
-                fault = QStringLiteral("the result list holds %1 items").arg(f.ListBox1->count());
+            if (ui.ListBox1->count() > count + 1) {
+                fault = QStringLiteral("the result list holds %1 items").arg(ui.ListBox1->count());
                 return false;
             }
-            for (int i = 1; i < f.ListBox1->count(); ++i)
+            for (int i = 1; i < ui.ListBox1->count(); ++i)
                 if (!itemIs(i, s.FirmMode ? decoded(m_db->Firms[i].Name.view())
                                           : decoded(m_db->Offices[i].Name.view())))
                     return false;
@@ -404,6 +411,7 @@ class Session {
     QTimer m_closer;
     std::unique_ptr<krum::Startup> m_startup;
     TSDIAppForm* m_form = nullptr;
+    std::optional<krumtest::MainControls> m_ui;
     krum::MapDatabase* m_db = nullptr;
     QImage m_pristine;
     std::vector<std::uint64_t> m_offices, m_firms;

@@ -50,7 +50,7 @@ QString buttonName(Qt::MouseButton b) {
 class RandomUser {
   public:
     RandomUser(Session& session, std::uint64_t seed)
-        : m_s(session), m_f(session.form()), m_r(seed) {}
+        : m_s(session), m_f(session.form()), m_ui(session.ui()), m_r(seed) {}
 
     QString act() {
         const int w = m_r.below(100);
@@ -61,7 +61,7 @@ class RandomUser {
         if (w < 92) return type();
         if (w < 97) return scroll();
         if (w < 99) return resize();
-        m_s.click(m_f.Button4);
+        m_s.click(m_ui.Button4);
         return QStringLiteral("Button4, the window opened again");
     }
 
@@ -82,7 +82,7 @@ class RandomUser {
         const QRect view = m_s.visibleMap();
         QPoint at(view.left() + m_r.below(view.width()), view.top() + m_r.below(view.height()));
         if (m_r.chance(50)) {
-            const double f = m_f.state().MapScale;
+            const double f = m_s.state().MapScale;
             QList<QPoint> near;
             const auto consider = [&](int x, int y) {
                 const QPoint p(int(x * f) + m_r.below(13) - 6, int(y * f) + m_r.below(13) - 6);
@@ -103,10 +103,10 @@ class RandomUser {
     }
 
     QString button() {
-        const QList<QPushButton*> buttons{m_f.Button1,   m_f.Button2,  m_f.Button3,  m_f.Button5,
-                                          m_f.BitBtnL,   m_f.BitBtnUp, m_f.BitBtnRi, m_f.BitBtnDown,
-                                          m_f.But_1000,  m_f.But_500,  m_f.But1_1,   m_f.But1_15,
-                                          m_f.ButStreet, m_f.ButAdm,   m_f.ButKom};
+        const QList<QPushButton*> buttons{
+            m_ui.Button1,  m_ui.Button2,  m_ui.Button3,    m_ui.Button5,  m_ui.BitBtnL,
+            m_ui.BitBtnUp, m_ui.BitBtnRi, m_ui.BitBtnDown, m_ui.But_1000, m_ui.But_500,
+            m_ui.But1_1,   m_ui.But1_15,  m_ui.ButStreet,  m_ui.ButAdm,   m_ui.ButKom};
         QPushButton* b = buttons[m_r.below(buttons.size())];
         m_s.click(b);
         return b->objectName();
@@ -114,14 +114,15 @@ class RandomUser {
 
     // A directory button when no list is shown, as a user opens one.
     QString openDirectory() {
-        QPushButton* b = QList<QPushButton*>{m_f.ButStreet, m_f.ButAdm, m_f.ButKom}[m_r.below(3)];
+        QPushButton* b =
+            QList<QPushButton*>{m_ui.ButStreet, m_ui.ButAdm, m_ui.ButKom}[m_r.below(3)];
         m_s.click(b);
         return b->objectName() + QStringLiteral(" (to open a list)");
     }
 
     QString choose() {
         QList<krum::platform::ListBox*> shown;
-        for (auto* l : {m_f.ListBox1, m_f.ListBox2, m_f.ListBox3})
+        for (auto* l : {m_ui.ListBox1, m_ui.ListBox2, m_ui.ListBox3})
             if (l->isVisibleTo(&m_f) && l->count() > 0) shown << l;
         if (shown.isEmpty()) return openDirectory();
         krum::platform::ListBox* list = shown[m_r.below(shown.size())];
@@ -145,10 +146,10 @@ class RandomUser {
 
     QString type() {
         QList<QLineEdit*> shown;
-        for (QLineEdit* e : {m_f.Edit1, m_f.Edit2})
+        for (QLineEdit* e : {m_ui.Edit1, m_ui.Edit2})
             if (e->isVisibleTo(&m_f)) shown << e;
         if (shown.isEmpty()) {
-            QPushButton* b = m_r.chance(50) ? m_f.ButStreet : m_f.ButKom;
+            QPushButton* b = m_r.chance(50) ? m_ui.ButStreet : m_ui.ButKom;
             m_s.click(b);
             return b->objectName() + QStringLiteral(" (to open a search box)");
         }
@@ -163,7 +164,7 @@ class RandomUser {
         if (w < 70) {
             const krum::MapDatabase& db = m_s.db();
             QString name;
-            if (edit == m_f.Edit1 && db.StreetCount() > 0)
+            if (edit == m_ui.Edit1 && db.StreetCount() > 0)
                 name = soak::decoded(db.Streets[1 + m_r.below(db.StreetCount())].Name.view());
             else if (db.FirmCount() > 0)
                 name = soak::decoded(db.Firms[1 + m_r.below(db.FirmCount())].Name.view());
@@ -208,6 +209,7 @@ class RandomUser {
 
     Session& m_s;
     TSDIAppForm& m_f;
+    const krumtest::MainControls& m_ui;
     Rng m_r;
 };
 
@@ -224,7 +226,7 @@ class TestSoak : public QObject {
 void TestSoak::eachKindOnce() {
     Session s;
     QVERIFY2(s.start(), qPrintable(s.fault));
-    TSDIAppForm& f = s.form();
+    const krumtest::MainControls& ui = s.ui();
     const krum::MapDatabase& db = s.db();
     QVERIFY(db.StreetCount() > 1 && db.OfficeCount() > 0 && db.FirmCount() > 0);
 
@@ -259,39 +261,39 @@ void TestSoak::eachKindOnce() {
              s.press(Qt::RightButton, {first.X, first.Y});
          }},
         {"middle press on a green area", [&] { s.press(Qt::MiddleButton, green); }},
-        {"history", [&] { s.click(f.Button1); }},
-        {"telephones", [&] { s.click(f.Button5); }},
-        {"about", [&] { s.click(f.Button2); }},
-        {"print", [&] { s.click(f.Button3); }},
-        {"arrow right", [&] { s.click(f.BitBtnRi); }},
-        {"arrow down", [&] { s.click(f.BitBtnDown); }},
-        {"arrow left", [&] { s.click(f.BitBtnL); }},
-        {"arrow up", [&] { s.click(f.BitBtnUp); }},
-        {"1 km", [&] { s.click(f.But_1000); }},
-        {"500 m", [&] { s.click(f.But_500); }},
-        {"200 m", [&] { s.click(f.But1_1); }},
-        {"125 m", [&] { s.click(f.But1_15); }},
-        {"street directory", [&] { s.click(f.ButStreet); }},
-        {"street search", [&] { s.typeText(f.Edit1, streetLetter); }},
-        {"street search outside the code page", [&] { typed(f.Edit1, QStringLiteral("中")); }},
-        {"street search: Backspace", [&] { s.key(f.Edit1, Qt::Key_Backspace); }},
-        {"street chosen by a click", [&] { s.chooseItem(f.ListBox1, 1); }},
-        {"next street by a key", [&] { s.key(f.ListBox1, Qt::Key_Down); }},
-        {"administrative directory", [&] { s.click(f.ButAdm); }},
-        {"administrative category", [&] { s.chooseItem(f.ListBox2, 0); }},
-        {"administrative organisation", [&] { s.chooseItem(f.ListBox1, 1); }},
+        {"history", [&] { s.click(ui.Button1); }},
+        {"telephones", [&] { s.click(ui.Button5); }},
+        {"about", [&] { s.click(ui.Button2); }},
+        {"print", [&] { s.click(ui.Button3); }},
+        {"arrow right", [&] { s.click(ui.BitBtnRi); }},
+        {"arrow down", [&] { s.click(ui.BitBtnDown); }},
+        {"arrow left", [&] { s.click(ui.BitBtnL); }},
+        {"arrow up", [&] { s.click(ui.BitBtnUp); }},
+        {"1 km", [&] { s.click(ui.But_1000); }},
+        {"500 m", [&] { s.click(ui.But_500); }},
+        {"200 m", [&] { s.click(ui.But1_1); }},
+        {"125 m", [&] { s.click(ui.But1_15); }},
+        {"street directory", [&] { s.click(ui.ButStreet); }},
+        {"street search", [&] { s.typeText(ui.Edit1, streetLetter); }},
+        {"street search outside the code page", [&] { typed(ui.Edit1, QStringLiteral("中")); }},
+        {"street search: Backspace", [&] { s.key(ui.Edit1, Qt::Key_Backspace); }},
+        {"street chosen by a click", [&] { s.chooseItem(ui.ListBox1, 1); }},
+        {"next street by a key", [&] { s.key(ui.ListBox1, Qt::Key_Down); }},
+        {"administrative directory", [&] { s.click(ui.ButAdm); }},
+        {"administrative category", [&] { s.chooseItem(ui.ListBox2, 0); }},
+        {"administrative organisation", [&] { s.chooseItem(ui.ListBox1, 1); }},
         {"marker shown", [&] { s.tick(2); }},
         {"marker hidden", [&] { s.tick(2); }},
         {"marker shown again", [&] { s.tick(2); }},
-        {"commercial directory", [&] { s.click(f.ButKom); }},
-        {"commercial category", [&] { s.chooseItem(f.ListBox3, 0); }},
-        {"commercial organisation", [&] { s.chooseItem(f.ListBox1, 1); }},
-        {"name search", [&] { s.typeText(f.Edit2, firmLetter); }},
-        {"name search outside the code page", [&] { typed(f.Edit2, QStringLiteral("😀")); }},
+        {"commercial directory", [&] { s.click(ui.ButKom); }},
+        {"commercial category", [&] { s.chooseItem(ui.ListBox3, 0); }},
+        {"commercial organisation", [&] { s.chooseItem(ui.ListBox1, 1); }},
+        {"name search", [&] { s.typeText(ui.Edit2, firmLetter); }},
+        {"name search outside the code page", [&] { typed(ui.Edit2, QStringLiteral("😀")); }},
         {"name search cleared",
          [&] {
-             s.key(f.Edit2, Qt::Key_A, Qt::ControlModifier);
-             s.key(f.Edit2, Qt::Key_Delete);
+             s.key(ui.Edit2, Qt::Key_A, Qt::ControlModifier);
+             s.key(ui.Edit2, Qt::Key_Delete);
          }},
         {"clock", [&] { s.tick(3); }},
         {"horizontal scroll bar", [&] { s.scrollTo(Qt::Horizontal, 700); }},
@@ -301,7 +303,7 @@ void TestSoak::eachKindOnce() {
              s.resizeWindow({640, 480});
          }},
         {"maximised", [&] { s.resizeWindow({}); }},
-        {"exit and open again", [&] { s.click(f.Button4); }},
+        {"exit and open again", [&] { s.click(ui.Button4); }},
     };
     int i = 0;
     for (const auto& [what, act] : steps) {

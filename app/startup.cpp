@@ -8,6 +8,7 @@
 #include "apptitle.h"
 #include "backgroundpicture.h"
 #include "datafile.h"
+#include "display.h"
 #include "errorbox.h"
 #include "picturefiles.h"
 #include "records.h"
@@ -186,6 +187,7 @@ void Startup::present() {
     // Memory that runs out meanwhile closes the splash, to end start-up as it would have.
     bool outOfMemory = false;
     SplashPainted painted([this, &outOfMemory] {
+        platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
         try {
             completeMainWindow();
         } catch (const std::bad_alloc&) {

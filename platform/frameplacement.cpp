@@ -10,7 +10,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace krum::platform {
 
@@ -32,17 +36,12 @@ int kindOf(const QWidget* window) {
     return int(window->windowFlags());
 }
 
+xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name);
+
 // The frame the window manager put round an X11 window (_NET_FRAME_EXTENTS: left, right, top,
 // bottom); none while it has not framed it.
 QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    static const xcb_atom_t extents = [connection] {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }();
+    static const xcb_atom_t extents = internedAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return {};
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
@@ -55,6 +54,64 @@ QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window)
     }
     std::free(reply);
     return margins;
+}
+
+xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Whether the window manager on the window's screen answers _NET_REQUEST_FRAME_EXTENTS, which
+// it lists in _NET_SUPPORTED; the root window, when it does.
+xcb_window_t rootAnsweringFrameRequests(xcb_connection_t* connection, xcb_window_t window,
+                                        xcb_atom_t request) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(geometry);
+    const xcb_atom_t supported = internedAtom(connection, "_NET_SUPPORTED");
+    if (root == XCB_WINDOW_NONE || supported == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    bool answers = false;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        answers = std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    std::free(reply);
+    return answers ? root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The frame the window manager will put round a window not yet mapped: asked of it, and
+// waited for a little. Placed with it, the window is mapped where it belongs instead of being
+// moved there once framed, which the user would see as a jump a frame or two late.
+QMargins askedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr auto kWait = std::chrono::milliseconds(50);
+    constexpr auto kPoll = std::chrono::microseconds(250);
+    const xcb_atom_t request = internedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE) return {};
+    const xcb_window_t root = rootAnsweringFrameRequests(connection, window, request);
+    if (root == XCB_WINDOW_NONE) return {};
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+        const QMargins frame = reportedFrameExtents(connection, window);
+        if (!frame.isNull() || std::chrono::steady_clock::now() >= deadline) return frame;
+        std::this_thread::sleep_for(kPoll);
+    }
 }
 
 // Only an X11 window manager frames a window after it is shown; elsewhere the margins known at
@@ -82,6 +139,13 @@ QMargins frameMargins(const QWidget* window) {
     const QRect outer = window->frameGeometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+QMargins askedFrameMargins(const QWidget* window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id) return {};
+    return askedFrameExtents(x11->connection(), xcb_window_t(id));
 }
 
 QRect centredOnScreen(const QWidget* window, const QMargins& frame) {
@@ -123,6 +187,7 @@ void FramePlacement::place() {
     start();
     QMargins frame = frameMargins(m_window);
     if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));
+    if (frame.isNull()) frame = askedFrameMargins(m_window);
     m_window->setGeometry(m_clientFor(frame));
 }
 

@@ -60,6 +60,10 @@ class FramePlacement : public QObject {
 // framed the window, and none without a manager.
 QMargins frameMargins(const QWidget* window);
 
+// The margins the window manager says it will frame the window with, asked of it (meant for a
+// window about to be mapped); none without a manager that answers such a request.
+QMargins askedFrameMargins(const QWidget* window);
+
 // The client geometry that centres the window's frame on its screen's available area.
 QRect centredOnScreen(const QWidget* window, const QMargins& frame);
 

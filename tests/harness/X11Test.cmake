@@ -18,7 +18,7 @@
 # Arguments may use generator expressions ($<TARGET_FILE:krum>).
 #
 # The test also sees KRUM_HARNESS_DIR (source x11lib.sh from there),
-# KRUM_BUILD_DIR and KRUM_TEST_DATA_DIR. Exit code 77 counts as skipped
+# KRUM_BUILD_DIR, KRUM_TEST_DATA_DIR and KRUM_X11_SNAPSHOT (x11snapshot). Exit code 77 counts as skipped
 # (with-cupsd gives it when cupsd cannot start for a normal user).
 #
 # Example, a black-box script:
@@ -27,6 +27,17 @@
 include_guard(GLOBAL)
 
 set(KRUM_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "tests/harness")
+
+# x11snapshot, the checksum of a box of the screen that the waits of x11lib.sh take many times;
+# without libx11-dev they use ImageMagick's import, which is ten times slower.
+enable_language(C)
+find_package(X11 QUIET)
+if(X11_FOUND)
+  add_executable(x11snapshot ${CMAKE_CURRENT_LIST_DIR}/x11snapshot.c)
+  target_link_libraries(x11snapshot PRIVATE X11::X11)
+  set_target_properties(x11snapshot PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/harness)
+endif()
 
 function(krum_add_x11_test)
   cmake_parse_arguments(X "CUPS;CUPS_NO_DEFAULT" "NAME;TIMEOUT;WORKING_DIRECTORY"
@@ -64,6 +75,9 @@ function(krum_add_x11_test)
     KRUM_BUILD_DIR=${PROJECT_BINARY_DIR}
     KRUM_TEST_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data
     ${X_ENV})
+  if(TARGET x11snapshot)
+    list(APPEND env KRUM_X11_SNAPSHOT=$<TARGET_FILE:x11snapshot>)
+  endif()
   set(labels x11 ${X_LABELS})
   if(X_CUPS OR X_CUPS_NO_DEFAULT)
     list(APPEND labels cups)

@@ -8,15 +8,17 @@
 # what it found in variables.
 wait_until() {
     local end
-    end=$(($(now_us) + $(secs_us "$1")))
+    end=$((${EPOCHREALTIME//[!0-9]/} + $(secs_us "$1")))
     shift
     until "$@"; do
-        (($(now_us) < end)) || return 1
+        ((${EPOCHREALTIME//[!0-9]/} < end)) || return 1
         sleep "${X11_POLL:-0.05}"
     done
 }
 
-now_us() { # microseconds since the epoch; the locale may write the point as a comma
+# Microseconds since the epoch (the locale may write the point as a comma). Loops read
+# ${EPOCHREALTIME//[!0-9]/} themselves, which costs no subshell.
+now_us() {
     echo "${EPOCHREALTIME//[!0-9]/}"
 }
 

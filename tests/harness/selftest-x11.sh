@@ -57,22 +57,26 @@ wait $a || fail "first parallel harness failed, or never ran beside the second"
 wait $b || fail "second parallel harness failed, or never ran beside the first"
 [ "$(cat "$scratch/a")" != "$(cat "$scratch/b")" ] || fail "both harnesses used $(cat "$scratch/a")"
 
-# A snapshot sees what the screen shows.
-KRUM_X11_NO_WM=1 "$here/with-x11" bash -c '
-    . "$0/x11lib.sh"
-    for c in red blue; do /usr/bin/convert -size 8x8 "xc:$c" "$1/$c.png" || exit 9; done
-    root() { /usr/bin/display -window root "$1" 2>/dev/null; } # its status is 1 even then
-    box="0 0 64 64"
-    root "$1/red.png"
-    red=$(x11_snapshot "$box") || exit 10
-    root "$1/blue.png"
-    blue=$(x11_snapshot "$box") || exit 11
-    [ "$red" != "$blue" ] || exit 12
-    root "$1/red.png"
-    [ "$(x11_snapshot "$box")" = "$red" ] || exit 13
-    exit 0' "$here" "$scratch"
-status=$?
-[ $status -eq 0 ] || fail "snapshots of the screen: status $status"
+# A snapshot sees what the screen shows, through x11snapshot (SNAPSHOT) or without it.
+snapshots_see() { # SNAPSHOT
+    KRUM_X11_SNAPSHOT=$1 KRUM_X11_NO_WM=1 "$here/with-x11" bash -c '
+        . "$0/x11lib.sh"
+        for c in red blue; do /usr/bin/convert -size 8x8 "xc:$c" "$1/$c.png" || exit 9; done
+        root() { /usr/bin/display -window root "$1" 2>/dev/null; } # its status is 1 even then
+        box="0 0 64 64"
+        root "$1/red.png"
+        red=$(x11_snapshot "$box") || exit 10
+        root "$1/blue.png"
+        blue=$(x11_snapshot "$box") || exit 11
+        [ "$red" != "$blue" ] || exit 12
+        root "$1/red.png"
+        [ "$(x11_snapshot "$box")" = "$red" ] || exit 13
+        exit 0' "$here" "$scratch"
+}
+if [ -n "${KRUM_X11_SNAPSHOT:-}" ]; then
+    snapshots_see "$KRUM_X11_SNAPSHOT" || fail "snapshots by $KRUM_X11_SNAPSHOT: status $?"
+fi
+snapshots_see "" || fail "snapshots by import: status $?"
 
 # At rest, on snapshots made up here: a still box is, and so is one that blinks; one that
 # changes at every look never is, and its wait gives up at its limit; given the snapshot from

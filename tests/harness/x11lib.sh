@@ -21,7 +21,7 @@
 #   x11_pixel FILE.png X Y             echo "R G B" (0..255) of one pixel
 #   x11_snapshot BOX                   echo a checksum of what BOX shows: BOX is "X Y W H" on
 #                                      the screen, or a window id for its client area (where it
-#                                      stands counts too)
+#                                      stands counts too); through $KRUM_X11_SNAPSHOT when set
 #   x11_fail MESSAGE                   print, save a screenshot next to the logs
 #                                      when X11_ARTIFACTS is set, exit 1
 #
@@ -116,9 +116,9 @@ x11_wait_no_window() {
 # that is still being mapped may miss the first request.
 _x11_focused() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    if (($(now_us) - _x11_asked >= 500000)); then
+    if ((${EPOCHREALTIME//[!0-9]/} - _x11_asked >= 500000)); then
         xdotool windowactivate "$1" 2>/dev/null
-        _x11_asked=$(now_us)
+        _x11_asked=${EPOCHREALTIME//[!0-9]/}
     fi
     return 1
 }
@@ -241,14 +241,19 @@ x11_wait_maximised() {
 }
 
 x11_snapshot() {
-    local x y w h
+    local x y w h sum
     if [[ $1 == *" "* ]]; then
         read -r x y w h <<<"$1"
     else
         read -r x y w h < <(x11_geometry "$1") || return 1
     fi
-    { echo "$x $y $w $h"; /usr/bin/import -window root -crop "${w}x$h+$x+$y" rgb:-; } |
-        md5sum | cut -d' ' -f1
+    if [ -x "${KRUM_X11_SNAPSHOT:-}" ]; then
+        sum=$("$KRUM_X11_SNAPSHOT" "$x" "$y" "$w" "$h") || return 1
+        echo "$x,$y,$w,$h:$sum"
+    else
+        { echo "$x $y $w $h"; /usr/bin/import -window root -crop "${w}x$h+$x+$y" rgb:-; } |
+            md5sum | cut -d' ' -f1
+    fi
 }
 
 # _x11_still BOX: 0 once BOX has shown no new picture for X11_QUIET s, not counting _x11_from
@@ -257,10 +262,9 @@ x11_snapshot() {
 # The stillness is counted from the end of the snapshot that showed the last new picture to
 # the start of the latest one, so that it is never more than the screen really stood still.
 _x11_still() {
-    local start sum end
-    start=$(now_us)
+    local start=${EPOCHREALTIME//[!0-9]/} sum end
     sum=$(x11_snapshot "$1") || return 1
-    end=$(now_us)
+    end=${EPOCHREALTIME//[!0-9]/}
     if [ -n "$_x11_from" ]; then
         [ "$sum" = "$_x11_from" ] && return 1
         _x11_from=
@@ -270,14 +274,14 @@ _x11_still() {
         _x11_since=$end
         return 1
     fi
-    ((start - _x11_since >= $(secs_us "$X11_QUIET")))
+    ((start - _x11_since >= _x11_quiet))
 }
 
 # A picture that never changes from FROM is at rest as well: the caller's own check then
 # says what should have changed.
 x11_wait_settled() {
     local secs=${3:-10}
-    _x11_from=${2:-} _x11_seen=
+    _x11_from=${2:-} _x11_seen='' _x11_quiet=$(secs_us "$X11_QUIET")
     wait_until "$secs" _x11_still "$1" && return 0
     if [ -n "$_x11_from" ]; then
         echo "x11lib: the screen at ($1) did not change within $secs s" >&2

@@ -140,7 +140,7 @@ restored() { # X Y W H are left as the frame stands
     read -r x y w h < <(frame "$main")
     [ "$x $y $w $h" = "521 22 383 733" ]
 }
-wait_until 5 restored
+wait_until 3 restored
 xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED && x11_fail "the main window was not restored"
 x11_screenshot "$X11_ARTIFACTS/restored.png"
 [ "$x $y $w $h" = "521 22 383 733" ] ||

@@ -69,7 +69,7 @@ blink_seen() { # NAME CHECK-ARGS...: one more shot; 0 once both have been seen
 }
 blinks() { # NAME CHECK-ARGS...
     n=0 seen_shown='' seen_plain=''
-    X11_POLL=0.25 wait_until 8 blink_seen "$@" ||
+    X11_POLL=0.25 wait_until 3 blink_seen "$@" ||
         x11_fail "$1: the highlight does not blink ($(grep -h '^shown' "$X11_ARTIFACTS/$1"-*.txt | tr '\n' ';'))"
     echo "$1: drawn on shot $seen_shown, gone on shot $seen_plain"
 }

@@ -3,16 +3,17 @@
 # with-cupsd and x11lib.sh.
 
 # wait_until SECS CMD...: runs CMD until it succeeds, every X11_POLL seconds (0.05 unless set);
-# 0 once it has, 1 when SECS (a decimal number) have passed first. SECS are measured on the
-# clock, so a slow CMD does not stretch them. CMD runs in this shell: a function may leave
-# what it found in variables.
+# 0 once it has, 1 when it has been tried for SECS (a decimal number) of those steps first.
+# The steps are counted, not the clock read: on a loaded machine, where each try takes longer,
+# the wait stretches with it. CMD runs in this shell: a function may leave what it found in
+# variables.
 wait_until() {
-    local end
-    end=$((${EPOCHREALTIME//[!0-9]/} + $(secs_us "$1")))
+    local poll=${X11_POLL:-0.05} tries
+    tries=$(($(secs_us "$1") / $(secs_us "$poll")))
     shift
     until "$@"; do
-        ((${EPOCHREALTIME//[!0-9]/} < end)) || return 1
-        sleep "${X11_POLL:-0.05}"
+        ((--tries > 0)) || return 1
+        sleep "$poll"
     done
 }
 

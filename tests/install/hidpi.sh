@@ -66,7 +66,7 @@ blocks_shown() {
     [ "$differ" = 0 ] && [ "$foreign" -eq 0 ] && [ "$(wc -l <"$scratch/view.colours")" -gt 2 ]
 }
 ok=
-wait_until 30 blocks_shown && ok=1
+X11_POLL=0.25 wait_until 10 blocks_shown && ok=1
 [ -n "$ok" ] || {
     mkdir -p "$X11_ARTIFACTS" && cp "$scratch/view.png" "$X11_ARTIFACTS/view.png"
     x11_fail "at 125 m the view is not the map in 2 x 2 blocks: $differ pixels off the blocks, $foreign colours not in the map"

@@ -40,7 +40,7 @@ print() {
     before=$(md5sum "$KRUM_PRINT_OUTPUT" 2>/dev/null | cut -d' ' -f1)
     [ "$2" = moves ] && shown=$(x11_snapshot "$view")
     krum_press "$main" Button3 # "Печать"
-    wait_until 15 job_new "$before"
+    wait_until 10 job_new "$before"
     [ -n "$after" ] && [ "$after" != "$before" ] || x11_fail "no job reached the queue's file"
     x11_wait_settled "$view" "$shown" || x11_fail "the view did not come to rest after printing"
     x11_screenshot "$X11_ARTIFACTS/$name-screen.png"

@@ -55,7 +55,7 @@ job_done() { [ -s "$KRUM_CUPS_DIR/$1.out" ] && [ -z "$(lpstat -o 2>/dev/null)" ]
 
 # wait_job NAME: the queue's file holds a finished job, and the view has come to rest at 125 m.
 wait_job() {
-    wait_until 15 job_done "$1" || x11_fail "$1: no job reached the queue's file"
+    wait_until 10 job_done "$1" || x11_fail "$1: no job reached the queue's file"
     x11_wait_settled "$view" "$shown" || x11_fail "$1: the view did not come to rest at 125 m"
 }
 

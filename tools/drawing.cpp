@@ -72,12 +72,13 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 {"land", Shape::Land},         {"residential", Shape::Residential},
                 {"green", Shape::Green},       {"water", Shape::Water},
                 {"paved", Shape::Paved},       {"rail", Shape::Rail},
-                {"building", Shape::Building}, {"bridge", Shape::Bridge}};
+                {"building", Shape::Building}, {"bridge", Shape::Bridge},
+                {"siding", Shape::Siding}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
                     Shape s{k, 0, points(1)};
-                    if (s.points.size() < (k == Shape::Rail ? 2 : 3))
+                    if (s.points.size() < (k == Shape::Rail || k == Shape::Siding ? 2 : 3))
                         fail("points", "too few points");
                     drawing.shapes.push_back(s);
                     done = true;
@@ -131,12 +132,12 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 }
 
 QByteArray drawingSource(const Drawing& drawing) {
-    static const char* kinds[] = {"land",  "residential", "green",    "water", "paved",
-                                  "river", "rail",        "building", "bridge"};
+    static const char* kinds[] = {"land",  "residential", "green",    "water",  "paved",
+                                  "river", "rail",        "building", "bridge", "siding"};
     QString out = "# The drawing of the city under its streets, painted in this order:\n"
                   "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
                   "#   river WIDTH x,y ...                              water along a line\n"
-                  "#   rail x,y ...                                     a railway line\n"
+                  "#   rail|siding x,y ...                              a railway line\n"
                   "#   bridge x,y ...                                   streets over the railway\n"
                   "# then, over the streets and their names:\n"
                   "#   text SIZE FONT ANGLE x,y TEXT                    black lettering\n"
@@ -246,33 +247,40 @@ void paintShape(QPainter& p, const Shape& s) {
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;
-    case Shape::Rail:   // over the streets, see paintRails
+    case Shape::Rail: // over the streets, see paintRails
+    case Shape::Siding:
     case Shape::Bridge: // marks where the streets pass over the railway, not painted
         return;
     }
 }
 
-// A black line with cross ties, as printed plans draw a railway.
-void paintRail(QPainter& p, const QPolygon& line) {
+// A black line with cross ties, as printed plans draw a railway; a siding is
+// drawn lighter, so that the main line stands out in a yard of tracks.
+void paintRail(QPainter& p, const QPolygon& line, bool siding) {
+    const double tie = siding ? 3 : 4;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(kBlack), 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(kBlack), siding ? 2 : 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.drawPolyline(line);
-    p.setPen(QPen(QColor(kBlack), 2, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(QColor(kBlack), siding ? 1.5 : 2, Qt::SolidLine, Qt::FlatCap));
     double carry = 0;
     for (int i = 1; i < line.size(); ++i) {
         const QLineF seg(line[i - 1], line[i]);
         const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
         for (double d = carry; d < seg.length(); d += 12) {
             const QPointF c = seg.pointAt(d / seg.length());
-            p.drawLine(c - n * 4, c + n * 4);
+            p.drawLine(c - n * tie, c + n * tie);
             carry = d + 12 - seg.length();
         }
     }
 }
 
+bool isTrack(const Shape& s) {
+    return s.kind == Shape::Rail || s.kind == Shape::Siding;
+}
+
 void paintRails(QPainter& p, const Drawing& drawing) {
     for (const Shape& s : drawing.shapes)
-        if (s.kind == Shape::Rail) paintRail(p, s.points);
+        if (isTrack(s)) paintRail(p, s.points, s.kind == Shape::Siding);
 }
 
 // The point and direction at distance d along a polyline.
@@ -472,7 +480,7 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
     if (withKey) taken.take(kKeyBox);
     // A name is not written across the railway, which is drawn over the streets.
     for (const Shape& sh : drawing.shapes) {
-        if (sh.kind != Shape::Rail) continue;
+        if (!isTrack(sh)) continue;
         const QPolygonF track(sh.points);
         for (int k = 1; k < track.size(); ++k) {
             const QLineF seg(track[k - 1], track[k]);
@@ -732,7 +740,7 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(kBlack), 2));
     for (const Shape& s : drawing.shapes)
-        if (s.kind == Shape::Rail) p.drawPath(bandOf(QPolygonF(s.points), 12));
+        if (isTrack(s)) p.drawPath(bandOf(QPolygonF(s.points), 12));
     p.restore();
     p.setPen(QColor(kBlack));
     const LabelPlan plan = planStreetLabels(set, drawing);

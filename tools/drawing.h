@@ -17,9 +17,20 @@ namespace krumdata {
 inline constexpr const char* kDrawingSource = "city.txt";
 
 struct Shape {
-    enum Kind { Land, Residential, Green, Water, Paved, River, Rail, Building, Bridge } kind = Land;
+    enum Kind {
+        Land,
+        Residential,
+        Green,
+        Water,
+        Paved,
+        River,
+        Rail,
+        Building,
+        Bridge,
+        Siding
+    } kind = Land;
     int width = 0;   // River only
-    QPolygon points; // polygon, or polyline for River and Rail
+    QPolygon points; // polygon, or polyline for River, Rail and Siding
     // Bridge: not painted; a street crossing it is carried over the railway there.
 };
 

@@ -596,8 +596,8 @@ void TestKrumdata::mapFaultsAreWarned() {
 using Probes = QList<std::pair<QPoint, QRgb>>;
 Q_DECLARE_METATYPE(Probes)
 
-// How the map draws a street meeting the railway (x 600) and the railway
-// over a river (x 1500), read from the picture the tool builds.
+// How the map draws a street meeting the railway or a siding (x 600) and the
+// railway over a river (x 1500), read from the picture the tool builds.
 void TestKrumdata::railwayCrossings_data() {
     QTest::addColumn<QByteArray>("drawing");
     QTest::addColumn<Probes>("probes");
@@ -615,6 +615,9 @@ void TestKrumdata::railwayCrossings_data() {
                                         {{607, 408}, black},
                                         {{589, 400}, black},
                                         {{593, 380}, street}};
+    QTest::newRow("siding on the level")
+        << QByteArray("siding 400,400 1700,400\n")
+        << Probes{{{600, 400}, black}, {{593, 380}, street}, {{606, 420}, street}};
     QTest::newRow("railway bridge") << line + "river 40 1500,200 1500,600\n"
                                     << Probes{{{1500, 400}, black},
                                               {{1500, 394}, black},

@@ -257,19 +257,19 @@ void paintShape(QPainter& p, const Shape& s) {
 // A black line with cross ties, as printed plans draw a railway; a siding is
 // drawn lighter, so that the main line stands out in a yard of tracks.
 void paintRail(QPainter& p, const QPolygon& line, bool siding) {
-    const double tie = siding ? 3 : 4;
+    const double tie = siding ? 3 : 4, step = 16;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(kBlack), siding ? 2 : 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(kBlack), siding ? 1.5 : 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.drawPolyline(line);
-    p.setPen(QPen(QColor(kBlack), siding ? 1.5 : 2, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(QColor(kBlack), siding ? 1 : 1.5, Qt::SolidLine, Qt::FlatCap));
     double carry = 0;
     for (int i = 1; i < line.size(); ++i) {
         const QLineF seg(line[i - 1], line[i]);
         const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
-        for (double d = carry; d < seg.length(); d += 12) {
+        for (double d = carry; d < seg.length(); d += step) {
             const QPointF c = seg.pointAt(d / seg.length());
             p.drawLine(c - n * tie, c + n * tie);
-            carry = d + 12 - seg.length();
+            carry = d + step - seg.length();
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using krumdata::DataSet;
@@ -639,8 +640,21 @@ void TestKrumdata::railwayCrossings() {
     const QImage map =
         QImage(QDir(out.path()).filePath("pictures/map.bmp")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!map.isNull());
+    // A thin line's pixels are blends: a probe reads as the legend colour it is nearest to.
+    const auto nearest = [](QRgb c) {
+        const QRgb legend[] = {krum::legend::kLand,   krum::legend::kResidential,
+                               krum::legend::kStreet, krum::legend::kGreen,
+                               krum::legend::kWater,  krum::legend::kBlack};
+        const auto d = [c](QRgb l) {
+            return std::abs(qRed(c) - qRed(l)) + std::abs(qGreen(c) - qGreen(l)) +
+                   std::abs(qBlue(c) - qBlue(l));
+        };
+        return *std::min_element(std::begin(legend), std::end(legend), [&](QRgb a, QRgb b) {
+            return d(a) < d(b);
+        }) | 0xFF000000;
+    };
     for (const auto& [at, colour] : probes)
-        QVERIFY2((map.pixel(at) | 0xFF000000) == colour,
+        QVERIFY2(nearest(map.pixel(at)) == colour,
                  qPrintable(QString("(%1,%2) is #%3")
                                 .arg(at.x())
                                 .arg(at.y())

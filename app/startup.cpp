@@ -80,6 +80,14 @@ class SplashPainted : public QObject {
     bool timerStarted_ = false;
 };
 
+// The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
+QList<QSize> mapCopySizes() {
+    QList<QSize> copies;
+    for (const double factor : {0.25, 0.5, 0.75})
+        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
+    return copies;
+}
+
 void reportToUser(const QString& text) {
     // A terminal or a script sees the cause too.
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -188,6 +196,9 @@ void Startup::present() {
     bool outOfMemory = false;
     SplashPainted painted([this, &outOfMemory] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
+        // Decoded while the main window is being completed; before, it would only have
+        // competed with the splash for the processors.
+        pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
         try {
             completeMainWindow();
         } catch (const std::bad_alloc&) {
@@ -199,6 +210,7 @@ void Startup::present() {
     env_.showModal(*aboutBox3_);
     aboutBox3_->removeEventFilter(&painted);
     if (outOfMemory) throw std::bad_alloc();
+    pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
     completeMainWindow();
     mainWindow_->adoptMapPicture();
     mainWindow_->showWholeCity();
@@ -243,10 +255,9 @@ void startEarlyWork() {
     // done here, it overlaps with the application's own set-up.
     static FontSetup fonts;
     if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
-    QList<QSize> copies;
-    for (const double factor : {0.25, 0.5, 0.75})
-        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
-    pictures::startBackgroundPicture(pictures::kMap, copies);
+    // The map's pixels only: whether they fit is known before anything is shown, and the
+    // decoding waits until the splash is on the screen.
+    pictures::reserveBackgroundPicture(pictures::kMap, mapCopySizes());
 }
 
 int runProgram() {

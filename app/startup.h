@@ -72,8 +72,9 @@ class Startup {
     std::unique_ptr<TAboutBox4> aboutBox4_;
 };
 
-// Work that start-up would otherwise wait for, started on worker threads at entry, before the
-// application object: fontconfig's set-up and the map picture with its scaled copies.
+// Work that start-up would otherwise wait for, begun at entry, before the application object:
+// fontconfig's set-up on a worker thread, and the map picture's pixels reserved (it is decoded,
+// with its scaled copies, once the splash is on the screen).
 void startEarlyWork();
 
 // First of all at entry: closed standard streams opened on /dev/null, SIGPIPE ignored.

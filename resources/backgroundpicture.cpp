@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -25,37 +26,56 @@ quint16 le16(const uchar* p) {
     return quint16(p[0] | p[1] << 8);
 }
 
-// An uncompressed 8-bit BMP with a palette, bottom-up; null for any other kind. Tells `held`
-// whether the pixels could be allocated before it spends the time on filling them.
-template <class Held> QImage decodeIndexed8(const uchar* data, qint64 size, Held held) {
+// Where the pixels of an uncompressed 8-bit BMP with a palette (bottom-up) lie, read from its
+// headers; nothing for any other kind.
+struct Indexed8Layout {
+    qint32 width = 0, height = 0;
+    qint64 stride = 0, pixelsAt = 0;
+    QRgb palette[256] = {};
+};
+
+std::optional<Indexed8Layout> indexed8Layout(const uchar* data, qint64 size) {
     if (size < 54 || data[0] != 'B' || data[1] != 'M') return {};
-    const quint32 pixelsAt = le32(data + 10);
+    Indexed8Layout bmp;
+    bmp.pixelsAt = le32(data + 10);
     const quint32 headerSize = le32(data + 14);
-    const qint32 width = qint32(le32(data + 18));
-    const qint32 height = qint32(le32(data + 22));
+    bmp.width = qint32(le32(data + 18));
+    bmp.height = qint32(le32(data + 22));
     if (headerSize < 40 || le16(data + 28) != 8 || le32(data + 30) != 0) return {};
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return {};
+    if (bmp.width <= 0 || bmp.height <= 0 || bmp.width > 32767 || bmp.height > 32767) return {};
     quint32 colours = le32(data + 46);
     if (colours == 0) colours = 256;
     const qint64 paletteAt = 14 + qint64(headerSize);
-    const qint64 stride = (qint64(width) + 3) / 4 * 4;
-    if (colours > 256 || paletteAt + 4 * qint64(colours) > pixelsAt ||
-        qint64(pixelsAt) + stride * height > size)
+    bmp.stride = (qint64(bmp.width) + 3) / 4 * 4;
+    if (colours > 256 || paletteAt + 4 * qint64(colours) > bmp.pixelsAt ||
+        bmp.pixelsAt + bmp.stride * bmp.height > size)
         return {};
-    QRgb palette[256] = {};
     for (quint32 c = 0; c < colours; ++c) {
         const uchar* e = data + paletteAt + 4 * c;
-        palette[c] = qRgb(e[2], e[1], e[0]);
+        bmp.palette[c] = qRgb(e[2], e[1], e[0]);
     }
-    QImage image(width, height, QImage::Format_RGB32);
+    return bmp;
+}
+
+// The pixels through the palette, in one pass, into an RGB32 image of the picture's size.
+void fillIndexed8(const uchar* data, const Indexed8Layout& bmp, QImage& image) {
+    for (qint32 y = 0; y < bmp.height; ++y) {
+        const uchar* from = data + bmp.pixelsAt + bmp.stride * (bmp.height - 1 - y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (qint32 x = 0; x < bmp.width; ++x)
+            to[x] = bmp.palette[from[x]];
+    }
+}
+
+// An uncompressed 8-bit BMP with a palette, bottom-up; null for any other kind. Tells `held`
+// whether the pixels could be allocated before it spends the time on filling them.
+template <class Held> QImage decodeIndexed8(const uchar* data, qint64 size, Held held) {
+    const auto bmp = indexed8Layout(data, size);
+    if (!bmp) return {};
+    QImage image(bmp->width, bmp->height, QImage::Format_RGB32);
     held(!image.isNull());
     if (image.isNull()) return {};
-    for (qint32 y = 0; y < height; ++y) {
-        const uchar* from = data + pixelsAt + stride * (height - 1 - y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (qint32 x = 0; x < width; ++x)
-            to[x] = palette[from[x]];
-    }
+    fillIndexed8(data, *bmp, image);
     return image;
 }
 
@@ -98,6 +118,10 @@ struct Worker {
     const char* path = nullptr;
     QList<QSize> sizes;
     enum class Held { Unknown, Yes, No } held = Held::Unknown;
+    // The pixels allocated when the picture was reserved, filled by the worker; null when the
+    // picture is not of the kind read in one pass, which the worker then decodes whole.
+    QImage reserved;
+    std::optional<Indexed8Layout> layout;
     bool pictureReady = false;
     bool pictureTaken = false;
     QImage picture;
@@ -117,8 +141,42 @@ struct Worker {
         changed.notify_all();
     }
 
+    // Under the mutex. The headers are read and the pixels allocated here and now (no page of
+    // them is touched yet), so that whether the picture can be held is known at once.
+    void reserve(const char* resourcePath, QList<QSize> copySizes) {
+        path = resourcePath;
+        sizes = std::move(copySizes);
+        try {
+            const QResource resource(QString::fromLatin1(path));
+            if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+                return;
+            layout = indexed8Layout(resource.data(), resource.size());
+            if (!layout) return;
+            reserved = QImage(layout->width, layout->height, QImage::Format_RGB32);
+        } catch (const std::bad_alloc&) {
+            reserved = QImage();
+        }
+        held = reserved.isNull() ? Held::No : Held::Yes;
+    }
+
+    // Under the mutex.
+    void startOnce() {
+        if (path && !thread.joinable()) thread = std::thread([this] { run(); });
+    }
+
+    QImage decodeReserved() {
+        if (reserved.isNull()) return decode(path, [this](bool yes) { setHeld(yes); });
+        const QResource resource(QString::fromLatin1(path));
+        fillIndexed8(resource.data(), *layout, reserved);
+        return std::exchange(reserved, QImage());
+    }
+
     void run() {
-        QImage decoded = decode(path, [this](bool yes) { setHeld(yes); });
+        const bool wasHeld = [this] {
+            std::lock_guard lock(mutex);
+            return held != Held::No;
+        }();
+        QImage decoded = wasHeld ? decodeReserved() : QImage();
         releaseStoredPages(path);
         setHeld(!decoded.isNull());
         {
@@ -158,19 +216,24 @@ QImage decodeRgb32Bmp(const char* resourcePath) {
     return decode(resourcePath, [](bool) {});
 }
 
+void reserveBackgroundPicture(const char* resourcePath, QList<QSize> copySizes) {
+    Worker& w = worker();
+    std::lock_guard lock(w.mutex);
+    if (!w.path) w.reserve(resourcePath, std::move(copySizes));
+}
+
 void startBackgroundPicture(const char* resourcePath, QList<QSize> copySizes) {
     Worker& w = worker();
     std::lock_guard lock(w.mutex);
-    if (w.path) return;
-    w.path = resourcePath;
-    w.sizes = std::move(copySizes);
-    w.thread = std::thread([&w] { w.run(); });
+    if (!w.path) w.reserve(resourcePath, std::move(copySizes));
+    w.startOnce();
 }
 
 bool backgroundPictureHeld() {
     Worker& w = worker();
     std::unique_lock lock(w.mutex);
     if (!w.path) return false;
+    if (w.held == Worker::Held::Unknown) w.startOnce();
     w.changed.wait(lock, [&w] { return w.held != Worker::Held::Unknown; });
     return w.held == Worker::Held::Yes;
 }
@@ -185,6 +248,7 @@ QImage takeBackgroundPicture() {
     Worker& w = worker();
     std::unique_lock lock(w.mutex);
     if (!w.path || w.pictureTaken) return {};
+    w.startOnce();
     w.changed.wait(lock, [&w] { return w.pictureReady; });
     w.pictureTaken = true;
     return std::exchange(w.picture, QImage());
@@ -195,6 +259,7 @@ QImage takeBackgroundCopy(QSize size) {
     std::unique_lock lock(w.mutex);
     const qsizetype index = w.sizes.indexOf(size);
     if (!w.path || index < 0) return {};
+    w.startOnce();
     w.changed.wait(lock, [&w, index] { return w.copies.size() > index; });
     return std::exchange(w.copies[index], QImage());
 }

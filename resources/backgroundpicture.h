@@ -3,8 +3,10 @@
 
 // A large built-in picture decoded on a worker thread while the program starts, so that the
 // first windows need not wait for it, together with the smooth scaled copies it will be shown
-// at. The worker is started at entry; the window that shows the picture takes it over when it
-// first needs it, waiting only for what is not done yet.
+// at. Its pixels are reserved at entry, so that whether it fits in memory is known before
+// anything is shown; the decoding can start later, once the first window is on the screen, so
+// as not to compete with it. The window that shows the picture takes it over when it first
+// needs it, waiting only for what is not done yet.
 
 #include <QImage>
 #include <QList>
@@ -17,13 +19,19 @@ namespace krum::pictures {
 // Qt's BMP reader, chosen by name. Null when the picture cannot be read or held.
 QImage decodeRgb32Bmp(const char* resourcePath);
 
-// Starts decoding the picture on a worker thread, then making a smooth copy at each of the
-// sizes, in their order. Once per program; a later call does nothing.
+// Reads the picture's headers and allocates its pixels now, leaving the decoding and the smooth
+// copies at each of the sizes (in their order) to startBackgroundPicture. Once per program; a
+// later call does nothing.
+void reserveBackgroundPicture(const char* resourcePath, QList<QSize> copySizes);
+// Starts decoding the picture on a worker thread, then making the copies; reserves it first
+// with these sizes when it was not reserved (the sizes given then stand otherwise). Once per
+// program; a later call does nothing. Any of the calls below that waits for the worker starts
+// it too.
 void startBackgroundPicture(const char* resourcePath, QList<QSize> copySizes);
-// Whether a worker was started for this picture.
+// Whether the picture was reserved or started.
 bool backgroundPictureStarted(const char* resourcePath);
-// Whether the picture's pixels could be allocated, waiting for the worker to know (it knows
-// almost at once for the map's kind of picture); false also when nothing was started.
+// Whether the picture's pixels could be allocated: known at once for the map's kind of picture,
+// after waiting for the worker for any other; false also when nothing was reserved.
 bool backgroundPictureHeld();
 // The picture, waiting for the worker when it is still decoding. Once per start: the worker
 // then makes the copies from the same pixels, which nothing may draw on until they are made.

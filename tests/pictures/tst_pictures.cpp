@@ -35,7 +35,10 @@ void TestPictures::mapDecodedInTheBackground() {
     QVERIFY(!backgroundPictureStarted(kMap));
     QVERIFY(!backgroundPictureHeld());
     QVERIFY(takeBackgroundPicture().isNull());
-    startBackgroundPicture(kMap, sizes);
+    reserveBackgroundPicture(kMap, sizes);
+    QVERIFY(backgroundPictureStarted(kMap));
+    QVERIFY(backgroundPictureHeld()); // known from the reservation, no worker needed
+    startBackgroundPicture(kMap, {}); // the sizes reserved stand
     startBackgroundPicture(kMap, {}); // a second start changes nothing
     QVERIFY(backgroundPictureStarted(kMap));
     QVERIFY(!backgroundPictureStarted(kSplash));

@@ -158,6 +158,6 @@ city-crops: deps build
 	mkdir -p docs/city
 	$(CROP) -crop 640x480+640+640 +repage docs/city/centre.png
 	$(CROP) -crop 640x400+560+300 +repage docs/city/station.png
-	$(CROP) -crop 560x400+1000+180 +repage docs/city/novostroyki.png
+	$(CROP) -crop 560x400+1000+120 +repage docs/city/novostroyki.png
 	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
 	$(CROP) -resize 25% docs/city/whole-quarter.png

@@ -150,7 +150,7 @@ screenshots: deps build
 	  tests/harness/with-x11 tests/harness/with-cupsd tools/screenshots.sh $(BUILD) $(SCREENSHOTS)
 
 # Pieces of the map as the build draws it, for docs/data.md: the old town, the
-# station, Новостройки and a village at full size, and the whole sheet at 1/4.
+# station, Новостройки, a village and Заречье at full size, and the whole sheet at 1/4.
 CITY_MAP = $(BUILD)/resources/city/pictures/map.bmp
 CROP = /usr/bin/convert $(CITY_MAP) -strip -define png:exclude-chunks=date,time
 
@@ -160,4 +160,5 @@ city-crops: deps build
 	$(CROP) -crop 640x400+560+300 +repage docs/city/station.png
 	$(CROP) -crop 560x400+1000+120 +repage docs/city/novostroyki.png
 	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
+	$(CROP) -crop 840x480+400+1270 +repage docs/city/zarechye.png
 	$(CROP) -resize 25% docs/city/whole-quarter.png

@@ -9,12 +9,36 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtEndian>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
+
+// Qt's PDF engine compresses every picture of a job through qCompress at zlib's default level:
+// for the page's map, about 6 MB of pixels, that was 55-60 ms of the 100 before the job reached
+// the queue. Defined here, this one takes Qt's place in the program: a call that leaves the
+// level to the library gets the fastest, 2.5 times faster for these pixels and still lossless
+// (the job about a third larger, which the local queue takes in a millisecond or two). The
+// result keeps Qt's format: the length big-endian in four bytes, then the zlib stream.
+QByteArray qCompress(const uchar* data, qsizetype nbytes, int compressionLevel) {
+    constexpr qsizetype kHeaderSize = 4;
+    if (nbytes < 0 || quint64(nbytes) > quint64(std::numeric_limits<quint32>::max())) return {};
+    const int level = compressionLevel < 0 ? Z_BEST_SPEED : std::min(compressionLevel, 9);
+    uLongf length = compressBound(uLong(nbytes));
+    QByteArray compressed(kHeaderSize + qsizetype(length), Qt::Uninitialized);
+    qToBigEndian(quint32(nbytes), compressed.data());
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data() + kHeaderSize), &length, data,
+                  uLong(nbytes), level) != Z_OK)
+        return {};
+    compressed.resize(kHeaderSize + qsizetype(length));
+    return compressed;
+}
 
 namespace krum::platform {
 

@@ -14,6 +14,8 @@ class TestPrinter : public QObject {
     void textHangsFromItsPoint();
     void imageStretchedWithBlankOutside();
     void noPrinterIsReported();
+    void picturesCompressedLosslessly_data();
+    void picturesCompressedLosslessly();
 };
 
 // The point is the text's top left corner, not its baseline.
@@ -70,6 +72,31 @@ void TestPrinter::noPrinterIsReported() {
     QVERIFY(!printer.beginJob());
     QVERIFY(!printer.isPrinting());
     QVERIFY(printer.endJob()); // nothing to end
+}
+
+// The PDF engine's compression (printer.cpp takes qCompress's place): at any size and level it
+// gives back exactly what went in, in Qt's own format.
+void TestPrinter::picturesCompressedLosslessly_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("level");
+    for (const int size : {0, 1, 1000, 2 << 20, (5 << 20) + 7, 9 << 20})
+        for (const int level : {-1, 6})
+            QTest::addRow("%d bytes, level %d", size, level) << size << level;
+}
+
+void TestPrinter::picturesCompressedLosslessly() {
+    QFETCH(int, size);
+    QFETCH(int, level);
+    QByteArray data(size, Qt::Uninitialized);
+    quint32 state = 12345; // pixels of a few colours in runs, as a stretched picture has
+    for (int i = 0; i < size; ++i) {
+        if (i % 7 == 0) state = state * 1103515245u + 12345u;
+        data[i] = char((state >> 16) & 3);
+    }
+    const QByteArray compressed = qCompress(data, level);
+    QVERIFY(!compressed.isNull());
+    QVERIFY(size < 1000 || compressed.size() < size / 2);
+    QCOMPARE(qUncompress(compressed), data);
 }
 
 static RegisterTest<TestPrinter> registerPrinter;

@@ -57,13 +57,14 @@ wait $a || fail "first parallel harness failed, or never ran beside the second"
 wait $b || fail "second parallel harness failed, or never ran beside the first"
 [ "$(cat "$scratch/a")" != "$(cat "$scratch/b")" ] || fail "both harnesses used $(cat "$scratch/a")"
 
-# A snapshot sees what the screen shows, through x11snapshot (SNAPSHOT) or without it.
-snapshots_see() { # SNAPSHOT
-    KRUM_X11_SNAPSHOT=$1 KRUM_X11_NO_WM=1 "$here/with-x11" bash -c '
-        . "$0/x11lib.sh"
-        for c in red blue; do /usr/bin/convert -size 8x8 "xc:$c" "$1/$c.png" || exit 9; done
-        root() { /usr/bin/display -window root "$1" 2>/dev/null; } # its status is 1 even then
-        box="0 0 64 64"
+# A snapshot sees what the screen shows, through x11snapshot when the build gave it, and
+# through import.
+KRUM_X11_NO_WM=1 "$here/with-x11" bash -c '
+    . "$0/x11lib.sh"
+    for c in red blue; do /usr/bin/convert -size 8x8 "xc:$c" "$1/$c.png" || exit 9; done
+    root() { /usr/bin/display -window root "$1" 2>/dev/null; } # its status is 1 even then
+    box="0 0 64 64"
+    for KRUM_X11_SNAPSHOT in ${KRUM_X11_SNAPSHOT:+"$KRUM_X11_SNAPSHOT"} ""; do
         root "$1/red.png"
         red=$(x11_snapshot "$box") || exit 10
         root "$1/blue.png"
@@ -71,12 +72,10 @@ snapshots_see() { # SNAPSHOT
         [ "$red" != "$blue" ] || exit 12
         root "$1/red.png"
         [ "$(x11_snapshot "$box")" = "$red" ] || exit 13
-        exit 0' "$here" "$scratch"
-}
-if [ -n "${KRUM_X11_SNAPSHOT:-}" ]; then
-    snapshots_see "$KRUM_X11_SNAPSHOT" || fail "snapshots by $KRUM_X11_SNAPSHOT: status $?"
-fi
-snapshots_see "" || fail "snapshots by import: status $?"
+    done
+    exit 0' "$here" "$scratch"
+status=$?
+[ $status -eq 0 ] || fail "snapshots of the screen: status $status"
 
 # At rest, on snapshots made up here: a still box is, and so is one that blinks; one that
 # changes at every look never is, and its wait gives up at its limit; given the snapshot from
@@ -88,8 +87,8 @@ bash -c '
     x11_snapshot() { echo $(($(now_us) / 100000 % 2)); }
     x11_wait_settled box "" 2 || exit 14
     x11_snapshot() { now_us; }
-    x11_wait_settled box "" 1 2>/dev/null && exit 11
-    change=$(($(now_us) + 500000))
+    x11_wait_settled box "" 0.5 2>/dev/null && exit 11
+    change=$(($(now_us) + 200000))
     x11_snapshot() { (($(now_us) < change)) && echo before || echo after; }
     x11_wait_settled box before || exit 12
     (($(now_us) >= change + $(secs_us "$X11_QUIET"))) || exit 13

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace krum::platform {
@@ -39,14 +40,14 @@ int kindOf(const QWidget* window) {
 xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name);
 
 // The frame the window manager put round an X11 window (_NET_FRAME_EXTENTS: left, right, top,
-// bottom); none while it has not framed it.
-QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+// bottom); nothing while it has not said (a frameless window gets a frame of zeros).
+std::optional<QMargins> frameExtentsProperty(xcb_connection_t* connection, xcb_window_t window) {
     static const xcb_atom_t extents = internedAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return {};
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
-    QMargins margins;
+    std::optional<QMargins> margins;
     if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
         xcb_get_property_value_length(reply) == 16) {
         const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
@@ -54,6 +55,11 @@ QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window)
     }
     std::free(reply);
     return margins;
+}
+
+// The same, none while the window manager has not framed the window.
+QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    return frameExtentsProperty(connection, window).value_or(QMargins());
 }
 
 xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
@@ -108,8 +114,9 @@ QMargins askedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
-        const QMargins frame = reportedFrameExtents(connection, window);
-        if (!frame.isNull() || std::chrono::steady_clock::now() >= deadline) return frame;
+        const std::optional<QMargins> frame = frameExtentsProperty(connection, window);
+        if (frame) return *frame;
+        if (std::chrono::steady_clock::now() >= deadline) return {};
         std::this_thread::sleep_for(kPoll);
     }
 }

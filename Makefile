@@ -161,4 +161,5 @@ city-crops: deps build
 	$(CROP) -crop 560x400+1000+120 +repage docs/city/novostroyki.png
 	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
 	$(CROP) -crop 840x480+400+1270 +repage docs/city/zarechye.png
+	$(CROP) -crop 560x600+1150+540 +repage docs/city/sloboda.png
 	$(CROP) -resize 25% docs/city/whole-quarter.png

@@ -259,7 +259,7 @@ void paintShape(QPainter& p, const Shape& s) {
 void paintRail(QPainter& p, const QPolygon& line, bool siding) {
     const double tie = siding ? 3 : 4, step = 16;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(kBlack), siding ? 1.5 : 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(kBlack), siding ? 1.5 : 2.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.drawPolyline(line);
     p.setPen(QPen(QColor(kBlack), siding ? 1 : 1.5, Qt::SolidLine, Qt::FlatCap));
     double carry = 0;

@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <functional>
+
 using fixture::Form;
 using fixture::street;
 using krum::platform::ListBox;
@@ -158,6 +160,7 @@ class TestDirectories : public QObject {
     void noteBoxAfterOneWithoutNote_data();
     void noteBoxAfterOneWithoutNote();
     void commercialButtonClosesTheResults();
+    void focusLeavesAHiddenControl();
     void anySequenceKeepsPanelAndMapSound();
 };
 
@@ -549,6 +552,72 @@ void TestDirectories::commercialButtonClosesTheResults() {
 
 // Random actions with a fixed seed. After each: one mode at most, one arrangement of the
 // shared area at most, and the map as it was whenever no highlight is drawn.
+// A step that hides the control with the focus passes the focus along the focus order to the
+// next control still shown at that moment: where it lands depends on the order in which the
+// step hides and shows the shared area's controls.
+void TestDirectories::focusLeavesAHiddenControl() {
+    struct Case {
+        const char* name;
+        std::function<void(krumtest::MainControls&)> before;
+        const char* focused;
+        std::function<void(krumtest::MainControls&)> step;
+        const char* after;
+    };
+    const auto streetChosen = [](krumtest::MainControls& ui) {
+        ui.ButStreet->click();
+        choose(ui.ListBox1, 1);
+    };
+    const auto pressOnThePark = [](krumtest::MainControls& ui) {
+        krumtest::pressMap(ui.Image1, 150, 150);
+    };
+    const Case cases[] = {
+        {"press on the map from the street list", streetChosen, "ListBox1", pressOnThePark,
+         "Button1"},
+        {"press on the map from the street box", streetChosen, "Edit1", pressOnThePark, "Button1"},
+        {"press on the map from the name search",
+         [](krumtest::MainControls& ui) {
+             ui.ButKom->click();
+             type(ui.Edit2, QStringLiteral("Хлеб"));
+         },
+         "Edit2", pressOnThePark, "Button1"},
+        {"commercial category chosen", [](krumtest::MainControls& ui) { ui.ButKom->click(); },
+         "ListBox3", [](krumtest::MainControls& ui) { choose(ui.ListBox3, 0); }, "Edit2"},
+        {"administrative category chosen", [](krumtest::MainControls& ui) { ui.ButAdm->click(); },
+         "ListBox2", [](krumtest::MainControls& ui) { choose(ui.ListBox2, 2); }, "Button1"},
+        {"back to the commercial categories past a note",
+         [](krumtest::MainControls& ui) {
+             ui.ButKom->click();
+             choose(ui.ListBox3, 0);
+             choose(ui.ListBox1, 1);
+         },
+         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "Edit2"},
+        {"back to the administrative categories past a note",
+         [](krumtest::MainControls& ui) {
+             ui.ButAdm->click();
+             choose(ui.ListBox2, 0);
+             choose(ui.ListBox1, 1);
+         },
+         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "Button1"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Form> f(cityWithStreets());
+        addOrganisations(*f);
+        f->form->resize(1000, 800);
+        f->form->show();
+        f->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+        c.before(f->ui);
+        QWidget* focused = krumtest::childNamed<QWidget>(*f->form, c.focused);
+        QVERIFY2(shown(focused), c.name);
+        focused->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        c.step(f->ui);
+        QVERIFY2(QApplication::focusWidget(), c.name);
+        QCOMPARE(QApplication::focusWidget()->objectName() + " | " + c.name,
+                 QString::fromLatin1(c.after) + " | " + c.name);
+    }
+}
+
 void TestDirectories::anySequenceKeepsPanelAndMapSound() {
     std::unique_ptr<Form> f(cityWithStreets());
     addOrganisations(*f);

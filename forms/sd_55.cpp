@@ -4,7 +4,8 @@
 // Sections:
 //   1. Pictures and fonts        the built-in pictures, the window's faces
 //   2. Construction              controls with their geometry, events, initial state
-//   3. Regions                   the aligned panels on every resize
+//   3. Regions                   the aligned panels on every resize, the shared area's
+//                                arrangements
 //   4. Exit                      Button4Click
 //   5. Zoom and scrolling        the four scale handlers, the four arrows
 //   6. Blinking and clock        Timer1Timer, Timer2Timer (drawn by MapHighlights),
@@ -41,6 +42,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <initializer_list>
 #include <new>
 
 using krum::platform::GroupBox;
@@ -306,10 +309,7 @@ void TSDIAppForm::createControls() {
     Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56}, TabKey::MovesFocus);
     krum::platform::refuseMiddleClickPaste(Edit1);
     krum::platform::refuseMiddleClickPaste(Edit2);
-    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2),
-                       static_cast<QWidget*>(ListBox3), static_cast<QWidget*>(Edit1),
-                       static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo2)})
-        w->hide();
+    arrangeSharedArea(SharedArea::Sponsor);
 
     // Focus order: the bar, then the side panel; a group box passes the focus to its controls,
     // and the sponsor box, with none that takes it, ends the order.
@@ -418,6 +418,30 @@ void TSDIAppForm::layoutRegions() {
     place(Panel4, r.blueLine);
     place(Panel3, r.sidePanel);
     place(ScrollBox1, r.viewport);
+}
+
+void TSDIAppForm::arrangeSharedArea(SharedArea arrangement) {
+    using A = SharedArea;
+    const auto in = [arrangement](std::initializer_list<A> arrangements) {
+        return std::find(arrangements.begin(), arrangements.end(), arrangement) !=
+               arrangements.end();
+    };
+    const std::pair<QWidget*, bool> controls[] = {
+        {Edit1, in({A::Streets, A::OfficeNote})},
+        {Memo2, in({A::FirmNote})},
+        {Edit2, in({A::FirmCategories, A::FirmResults, A::FirmNote})},
+        {ListBox3, in({A::FirmCategories})},
+        {ListBox1, in({A::Streets, A::OfficeResults, A::OfficeNote, A::FirmResults, A::FirmNote})},
+        {ListBox2, in({A::OfficeCategories})},
+        {GroupBox2, in({A::Sponsor})},
+    };
+    // Hidden first, then shown. A hidden control that had the focus passes it along the focus
+    // order to the next control still shown, so a control shown here never takes it: the focus
+    // goes on to one that was there before.
+    for (const auto& [control, shown] : controls)
+        if (!shown) control->hide();
+    for (const auto& [control, shown] : controls)
+        if (shown) control->show();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,7 +119,7 @@ class TSDIAppForm : public QWidget {
     QPushButton* ButKom = nullptr;
     QGroupBox* GroupFind = nullptr;
     QPushButton* ButStreet = nullptr;
-    // Side panel, the shared area: exactly one arrangement visible at a time.
+    // Side panel, the shared area: one arrangement shown at a time (arrangeSharedArea).
     QGroupBox* GroupBox2 = nullptr;
     krum::platform::PictureControl* Image3 = nullptr;
     krum::platform::ListBox* ListBox1 = nullptr;
@@ -181,6 +181,19 @@ class TSDIAppForm : public QWidget {
     void createControls();
     void connectEvents();
     void layoutRegions();
+    // What the shared area of the side panel shows. arrangeSharedArea() is the one place that
+    // shows and hides its controls; a handler names the arrangement where it changes.
+    enum class SharedArea {
+        Sponsor,          // the sponsor's box: at start and after a press on the map
+        Streets,          // the street list and the street box
+        OfficeCategories, // the administrative categories
+        OfficeResults,    // an administrative category listed
+        OfficeNote,       // ... with the note box (Edit1) beside it
+        FirmCategories,   // the commercial categories and the name box
+        FirmResults,      // a commercial category listed, the name box
+        FirmNote,         // ... with the note memo (Memo2) beside them
+    };
+    void arrangeSharedArea(SharedArea arrangement);
     void loadPictures();
     // One of the four scale changes.
     void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);

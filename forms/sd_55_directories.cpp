@@ -81,9 +81,6 @@ std::vector<std::string> namesListed(const ListBox& list, int first, int last) {
 template <class Table>
 void listCategory(ListBox& categories, ListBox& results, Table& table, std::int16_t& hits,
                   const QString& header) {
-    // The result list takes the category list's place, under its header.
-    categories.hide();
-    results.show();
     results.clearItems();
     hits = 0;
     results.addLine(header);
@@ -123,22 +120,16 @@ void TSDIAppForm::ButStreetClick(QObject* Sender) {
     // Emptied before the mode flags change: with the street list shown and text in the box, the
     // change event searches the list still shown and moves the view to the first street.
     Edit1->setText(QString());
-    Edit1->show();
     ListBox1Clear(Sender);
     state_.FirmMode = false;
     state_.OfficeMode = false;
     state_.StreetMode = true;
-    // Every street in table order, which is name order.
-    ListBox2->hide();
-    ListBox1->show();
+    // Every street in table order, which is name order, beside the street box; nothing of an
+    // organisation stays in the side panel.
+    arrangeSharedArea(SharedArea::Streets);
     ListBox1->clearItems();
-    ListBox3->hide();
     appendNames(*ListBox1, db_.Streets, 1, db_.StreetCount());
-    // Nothing of an organisation stays in the side panel.
     Memo1->clearLines();
-    Memo2->hide();
-    Edit2->hide();
-    GroupBox2->hide();
 }
 
 void TSDIAppForm::Edit1Change(QObject* Sender) {
@@ -165,18 +156,15 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
 
     // The beginning both organisation branches share. The header goes back to the categories;
     // false then, and when there is no record to show.
-    const auto startMarker = [&](int count, ListBox* categories) {
+    const auto startMarker = [&](int count, SharedArea categories) {
         state_.MarkBlink = false;
         Timer2Timer(Sender);
         if (chosen < 0 || chosen > count) return false;
         // The header: scale, view and SelOrg stay.
         if (chosen == 0) {
             ListBox1->clearItems();
-            ListBox1->hide();
-            categories->show();
-            Edit1->hide();
+            arrangeSharedArea(categories);
             Edit1->setText(QString());
-            if (categories == ListBox3) Memo2->hide();
             Memo1->clearLines();
             return false;
         }
@@ -207,21 +195,21 @@ void TSDIAppForm::ListBox1Click(QObject* Sender) {
         // The view goes to the street's first point.
         centreView(*ScrollBox1, street.Points[0].X, street.Points[0].Y);
     } else if (state_.FirmMode) {
-        if (!startMarker(db_.FirmCount(), ListBox3)) return;
+        if (!startMarker(db_.FirmCount(), SharedArea::FirmCategories)) return;
         // The card, then the note: an empty one leaves Memo2 as visible as it was, and empty.
         const krum::TFirmRec& firm = db_.Firms[state_.SelOrg];
         showDetails(*Memo1, krum::detailLines(firm));
-        if (firm.Note.size() != 0) Memo2->show();
+        if (firm.Note.size() != 0) arrangeSharedArea(SharedArea::FirmNote);
         Memo2->clearLines();
         Memo2->setFirstLine(decoded(firm.Note.view()));
         centreView(*ScrollBox1, firm.X, firm.Y);
     } else if (state_.OfficeMode) {
-        if (!startMarker(db_.OfficeCount(), ListBox2)) return;
+        if (!startMarker(db_.OfficeCount(), SharedArea::OfficeCategories)) return;
         // The card, then the note in Edit1, whose change event does nothing outside the street
         // list.
         const krum::TOfficeRec& office = db_.Offices[state_.SelOrg];
         showDetails(*Memo1, krum::detailLines(office));
-        if (office.Note.size() != 0) Edit1->show();
+        if (office.Note.size() != 0) arrangeSharedArea(SharedArea::OfficeNote);
         Edit1->setText(decoded(office.Note.view()));
         Edit1->setCursorPosition(0); // a long note is read from its beginning
         centreView(*ScrollBox1, office.X, office.Y);
@@ -238,59 +226,48 @@ void TSDIAppForm::ButAdmClick(QObject* Sender) {
     ListBox1->clearItems();
     state_.FirmMode = false;
     state_.StreetMode = false;
-    ListBox3->hide();
     state_.OfficeMode = true;
-    // The street mode is off, so clearing Edit1 searches nothing; Edit2 keeps its text.
-    Edit1->hide();
-    Edit1->setText(QString());
-    Memo2->hide();
-    Edit2->hide();
     // The category list in the shared area.
-    ListBox2->show();
-    ListBox1->hide();
-    GroupBox2->hide();
+    arrangeSharedArea(SharedArea::OfficeCategories);
+    // The street mode is off, so clearing Edit1 searches nothing; Edit2 keeps its text.
+    Edit1->setText(QString());
 }
 
 void TSDIAppForm::ButKomClick(QObject* Sender) {
     ListBox1Clear(Sender);
     Memo1->clearLines();
-    Edit1->hide();
     state_.StreetMode = false;
-    // The category list in the shared area.
-    ListBox3->show();
     ListBox1->clearItems();
-    ListBox1->hide();
-    ListBox2->hide();
     state_.FirmMode = true;
     state_.OfficeMode = false;
+    // The category list and the name search box; no note of an earlier choice stays beside
+    // them.
+    arrangeSharedArea(SharedArea::FirmCategories);
     // With text in Edit2 its change event runs the name search with an empty text, which ends
     // on the header and so back on the category list.
     Edit1->setText(QString());
     Edit2->setText(QString());
-    // The name search box; no note of an earlier choice stays beside the category list.
-    Edit2->show();
-    Memo2->hide();
-    GroupBox2->hide();
 }
 
 void TSDIAppForm::ListBox2Click(QObject*) {
+    // The result list takes the category list's place.
+    arrangeSharedArea(SharedArea::OfficeResults);
     listCategory(*ListBox2, *ListBox1, db_.Offices, officeHits_, kOfficeCategoryHeader);
 }
 
 void TSDIAppForm::ListBox3Click(QObject*) {
+    // The result list takes the category list's place, beside the name search box.
+    arrangeSharedArea(SharedArea::FirmResults);
     listCategory(*ListBox3, *ListBox1, db_.Firms, firmHits_, kFirmCategoryHeader);
 }
 
 void TSDIAppForm::Edit2Change(QObject* Sender) {
     // Only the commercial directory has a name search.
     if (!state_.FirmMode) return;
-    // The result list takes the category list's place.
+    // The result list takes the category list's place, the note memo beside it.
     ListBox1->clearItems();
-    ListBox1->show();
-    ListBox3->hide();
-    Edit1->hide();
+    arrangeSharedArea(SharedArea::FirmNote);
     Edit1->setText(QString());
-    Memo2->show();
     Memo1->clearLines();
     // Every commercial organisation, in the table's current order.
     ListBox1->addLine(kFirmSearchHeader);

@@ -48,20 +48,14 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     ListBox1Clear(Sender);
     state_.FirmMode = false;
     state_.OfficeMode = false;
-    // Close the directory controls.
-    Edit1->hide();
-    Memo2->hide();
-    Edit2->hide();
-    ListBox3->hide();
+    // Close the directory controls: the sponsor's box comes back.
     ListBox1->clearItems();
-    ListBox1->hide();
-    ListBox2->hide();
+    arrangeSharedArea(SharedArea::Sponsor);
     // Name the area, or look for a street.
     if (colour == krum::legend::kGreen || colour == krum::legend::kResidential) {
         Memo1->clearLines();
         Memo1->setFirstLine(colour == krum::legend::kGreen ? QStringLiteral("Зеленый массив")
                                                            : QStringLiteral("Жилой массив"));
-        GroupBox2->show();
         return;
     }
     Stroi(std::int16_t(mx), std::int16_t(my), Sender);
@@ -69,7 +63,7 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
 
 void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     Memo1->clearLines();
-    GroupBox2->show();
+    arrangeSharedArea(SharedArea::Sponsor);
     highlights_.useHitPen();
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
     const QRgb c0 = highlights_.mapCanvas().pixel(X, Y);
@@ -91,7 +85,6 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     }
     state_.SelStreet = 0;
     state_.StreetMode = false;
-    GroupBox2->show();
 }
 
 void TSDIAppForm::showMagnifier(int x, int y) {

@@ -177,10 +177,21 @@ FramePlacement::FramePlacement(QWidget* window, When when, ClientFor clientFor)
 
 void FramePlacement::start() {
     m_active = true;
+    m_settledOnce = false;
     m_tries = 0;
     m_looks = 0;
     m_settled = 0;
     m_look.start();
+}
+
+// The frame stands where it belongs: the placement is over, but the looks run out their time
+// in case the manager reports yet another frame.
+void FramePlacement::settle(const QMargins& frame) {
+    m_active = false;
+    m_done = m_when == When::FirstRestore;
+    m_settledOnce = true;
+    m_placedAt = m_window->geometry();
+    m_placedWith = frame;
 }
 
 void FramePlacement::stop() {
@@ -207,10 +218,22 @@ void FramePlacement::follow(bool look) {
     const QMargins frame = frameMargins(m_window);
     if (!frame.isNull()) marginsSeen().insert(kindOf(m_window), frame);
     const bool framed = !frame.isNull() || !frameComesLater();
-    if (!m_active || !framed) return;
+    if (!framed) return;
+    if (!m_active) {
+        // A frame changed round a window still where it was put is the manager's late report;
+        // a user's move would have moved the window itself.
+        if (m_settledOnce && m_look.isActive() && frame != m_placedWith &&
+            m_window->geometry() == m_placedAt) {
+            m_window->setGeometry(m_clientFor(frame));
+            m_placedAt = m_window->geometry();
+            m_placedWith = frame;
+        }
+        return;
+    }
     const QRect wanted = m_clientFor(frame);
     if (m_window->geometry() == wanted) {
-        if (!frameComesLater() || (look && ++m_settled >= kSettledLooks)) stop();
+        if (!frameComesLater()) return stop();
+        if (look && ++m_settled >= kSettledLooks) settle(frame);
         return;
     }
     m_settled = 0;

@@ -43,6 +43,7 @@ class FramePlacement : public QObject {
     void start();
     void stop();
     void follow(bool look);
+    void settle(const QMargins& frame);
 
     QWidget* m_window;
     When m_when;
@@ -54,6 +55,12 @@ class FramePlacement : public QObject {
     QTimer m_look;
     int m_looks = 0;
     int m_settled = 0;
+    // Where the frame was settled, and with which margins. A loaded manager can report a
+    // changed frame (as after a restore from maximised) only after it looked settled; the looks
+    // go on for their time, and the window is placed again if it still stands where it was put.
+    bool m_settledOnce = false;
+    QRect m_placedAt;
+    QMargins m_placedWith;
 };
 
 // The margins of the window's frame as the window manager reports them; none before it has

@@ -155,8 +155,8 @@ void TestMainWindow::windowAndRegions() {
     // Restored, the frame has the normal bounds: under a window manager the client area is the
     // smaller. The frame stands a few looks before the window is left to the user.
     form.showNormal();
-    QTRY_COMPARE(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
-                 QRect(521, 22, 383, 733));
+    QTRY_COMPARE_WITH_TIMEOUT(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
+                              QRect(521, 22, 383, 733), 10000);
     QTest::qWait(400);
     // A larger window: the side panel keeps its width, the viewport takes the rest.
     form.resize(1280, 1000);

@@ -23,32 +23,18 @@ krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown max
 
 about="Электронная карта города КРУМЬ"
 
-# picture_box WIN: the about window's picture frame on the screen.
-picture_box() {
-    local x y w h
-    read -r x y w h < <(x11_geometry "$1")
-    echo "$((x + 5)) $((y + 9)) 356 256"
-}
-# picture WIN FILE [FROM]: the picture frame, as on screen once it has come to rest (and,
-# given FROM, its snapshot from before, changed).
-picture() {
-    local x y w h
-    read -r x y w h < <(picture_box "$1")
-    x11_wait_settled "$x $y $w $h" "${3:-}" || x11_fail "the about window's picture did not come to rest"
-    /usr/bin/import -window root -crop "${w}x$h+$x+$y" +repage "$2"
-}
 same() { [ "$(md5sum <"$1")" = "$(md5sum <"$2")" ]; }
 
 krum_press "$KRUM_WIN" Button2 # "О программе"
 win=$(x11_wait_window "$about" 10) || x11_fail "no about window"
-picture "$win" "$X11_ARTIFACTS/about.png"
+krum_about_picture "$win" "$X11_ARTIFACTS/about.png"
 x11_click_in "$win" 7 285 # a single click on the spot does nothing
-picture "$win" "$X11_ARTIFACTS/about-clicked.png"
+krum_about_picture "$win" "$X11_ARTIFACTS/about-clicked.png"
 same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/about-clicked.png" ||
     x11_fail "a single click on the spot changed the picture"
-shown=$(x11_snapshot "$(picture_box "$win")")
+shown=$(x11_snapshot "$(krum_about_box "$win")")
 x11_double_click_in "$win" 7 285
-picture "$win" "$X11_ARTIFACTS/credits.png" "$shown"
+krum_about_picture "$win" "$X11_ARTIFACTS/credits.png" "$shown"
 same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/credits.png" &&
     x11_fail "a double-click on the spot left the picture as it was"
 x11_key "$win" Return || x11_fail "could not press Return in the about window"
@@ -56,12 +42,12 @@ x11_wait_no_window "$about" 10 || x11_fail "Enter did not close the about window
 
 krum_press "$KRUM_WIN" Button2 # "О программе" again: the credits are still in view
 win=$(x11_wait_window "$about" 10) || x11_fail "no about window the second time"
-picture "$win" "$X11_ARTIFACTS/credits-again.png"
+krum_about_picture "$win" "$X11_ARTIFACTS/credits-again.png"
 same "$X11_ARTIFACTS/credits.png" "$X11_ARTIFACTS/credits-again.png" ||
     x11_fail "the credits were not kept across closing"
-shown=$(x11_snapshot "$(picture_box "$win")")
+shown=$(x11_snapshot "$(krum_about_box "$win")")
 x11_double_click_in "$win" 8 286
-picture "$win" "$X11_ARTIFACTS/about-again.png" "$shown"
+krum_about_picture "$win" "$X11_ARTIFACTS/about-again.png" "$shown"
 same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/about-again.png" ||
     x11_fail "a second double-click did not bring the about picture back"
 x11_key "$win" Return

@@ -82,20 +82,6 @@ for panel in "red $((cy + ch - 20))" "blue $((cy + ch - 40))"; do
 done
 
 about="Электронная карта города КРУМЬ"
-# spot_box WIN: the about window's picture frame on the screen.
-spot_box() {
-    local x y w h
-    read -r x y w h < <(x11_geometry "$1")
-    echo "$((x + 5)) $((y + 9)) 356 256"
-}
-# spot WIN FILE [FROM]: the picture frame as on screen once it has come to rest (and, given
-# FROM, its snapshot from before, changed).
-spot() {
-    local x y w h
-    read -r x y w h < <(spot_box "$1")
-    x11_wait_settled "$x $y $w $h" "${3:-}" || x11_fail "the about window's picture did not come to rest"
-    /usr/bin/import -window root -crop "${w}x$h+$x+$y" +repage "$2"
-}
 same() { [ "$(md5sum <"$1")" = "$(md5sum <"$2")" ]; }
 
 for opening in 1 2; do
@@ -103,16 +89,16 @@ for opening in 1 2; do
     win=$(x11_wait_window "$about" 10) || x11_fail "no about window ($opening)"
     centred "$win" "about window, opening $opening"
     if [ "$opening" = 1 ]; then
-        spot "$win" "$X11_ARTIFACTS/about.png"
+        krum_about_picture "$win" "$X11_ARTIFACTS/about.png"
         for button in 3 2; do # right, middle
             x11_double_click_in "$win" 7 285 "$button"
-            spot "$win" "$X11_ARTIFACTS/about-$button.png"
+            krum_about_picture "$win" "$X11_ARTIFACTS/about-$button.png"
             same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/about-$button.png" ||
                 x11_fail "a double-click of button $button on the spot changed the picture"
         done
-        shown=$(x11_snapshot "$(spot_box "$win")")
+        shown=$(x11_snapshot "$(krum_about_box "$win")")
         x11_double_click_in "$win" 7 285
-        spot "$win" "$X11_ARTIFACTS/credits.png" "$shown"
+        krum_about_picture "$win" "$X11_ARTIFACTS/credits.png" "$shown"
         same "$X11_ARTIFACTS/about.png" "$X11_ARTIFACTS/credits.png" &&
             x11_fail "a left double-click on the spot left the picture as it was"
         x11_double_click_in "$win" 7 285 # the about picture back

@@ -91,6 +91,22 @@ krum_press() {
     x11_click_in "$1" "$x" "$y"
 }
 
+# krum_about_box WIN: the about window's picture frame on the screen.
+krum_about_box() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$1")
+    echo "$((x + 5)) $((y + 9)) 356 256"
+}
+
+# krum_about_picture WIN FILE [FROM]: the about window's picture frame as on screen once it has
+# come to rest (and, given FROM, its snapshot from before, changed).
+krum_about_picture() {
+    local x y w h
+    read -r x y w h < <(krum_about_box "$1")
+    x11_wait_settled "$x $y $w $h" "${3:-}" || x11_fail "the about window's picture did not come to rest"
+    /usr/bin/import -window root -crop "${w}x$h+$x+$y" +repage "$2"
+}
+
 krum_viewport() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")

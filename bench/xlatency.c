@@ -10,8 +10,12 @@
  *   exec LABEL PROG [ARG...]   start PROG; time to the last damage of its first paint
  *   key LABEL KEYSYM           press and release a key (a keysym name: Return, Cyrillic_a)
  *   click LABEL X Y [BUTTON]   move the pointer there (untimed), then press and release
- *   mark DIR                   count the files in DIR, for the next "file"
- *   file LABEL DIR             time from the last input to a new file in DIR (a print job)
+ *   mark DIR                   watch the spool directory DIR of a CUPS scheduler from now on
+ *   file LABEL DIR             time from the last input to the first print job's document
+ *                              in DIR since "mark", seen even while an earlier command
+ *                              waited for damage (the scheduler links a document into the
+ *                              spool as d<job>-<n> once it has arrived whole; the request
+ *                              files it writes first, a job's among them, do not count)
  *   move X Y                   move the pointer, untimed
  *   settle                     wait until the screen has been still for the quiet time
  *   sleep MS                   wait
@@ -32,13 +36,13 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
-#include <dirent.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -73,11 +77,41 @@ static int isIgnored(const XDamageNotifyEvent* e) {
     return 0;
 }
 
+/* The spool marked for a print job: an inotify descriptor on it (-1 when none), and the time
+ * the first document arrived there (0 until then). It is looked for in every wait, so that its
+ * time is not that of the end of the screen's stillness after the press. */
+static int watchFd = -1;
+static double fileTime;
+
+static void noteNewFile(void) {
+    char buf[4096] __attribute__((aligned(__alignof__(struct inotify_event))));
+    ssize_t n;
+    while ((n = read(watchFd, buf, sizeof buf)) > 0) {
+        for (char* p = buf; p < buf + n;) {
+            const struct inotify_event* e = (const struct inotify_event*)p;
+            if (!fileTime && e->len && e->name[0] == 'd') fileTime = nowMs();
+            p += sizeof *e + e->len;
+        }
+    }
+}
+
+static void mark(const char* dir) {
+    if (watchFd >= 0) close(watchFd);
+    fileTime = 0;
+    watchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watchFd >= 0 && inotify_add_watch(watchFd, dir, IN_CREATE | IN_MOVED_TO) < 0) {
+        fprintf(stderr, "xlatency: cannot watch %s: %s\n", dir, strerror(errno));
+        close(watchFd);
+        watchFd = -1;
+    }
+}
+
 /* Reads the events waiting, or waits for one until the deadline; the time of the last damage
  * that counts, or 0 when none came. */
 static double pump(double deadline) {
     double last = 0;
     for (;;) {
+        if (watchFd >= 0) noteNewFile();
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
@@ -88,9 +122,10 @@ static double pump(double deadline) {
         if (last) return last;
         const double left = deadline - nowMs();
         if (left <= 0) return 0;
-        struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
-        poll(&p, 1, (int)(left + 1));
-        if (!(p.revents & POLLIN)) return 0;
+        struct pollfd p[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {watchFd, POLLIN, 0}};
+        poll(p, watchFd >= 0 ? 2 : 1, (int)(left + 1));
+        if (p[1].revents & POLLIN) noteNewFile();
+        if (!(p[0].revents & POLLIN) && nowMs() >= deadline) return 0;
     }
 }
 
@@ -184,18 +219,6 @@ static void click(const char* label, int x, int y, int button) {
     print(label, timed(inputTime));
 }
 
-static int countFiles(const char* dir) {
-    DIR* d = opendir(dir);
-    if (!d) return -1;
-    int n = 0;
-    for (struct dirent* e; (e = readdir(d));)
-        if (e->d_name[0] != '.') ++n;
-    closedir(d);
-    return n;
-}
-
-static int filesBefore = -1;
-
 static int reap(int options) {
     if (child < 0 || childDone) return 1;
     int status;
@@ -278,19 +301,18 @@ int main(int argc, char** argv) {
         } else if (!strcmp(cmd, "click") && n >= 4) {
             click(words[1], atoi(words[2]), atoi(words[3]), n > 4 ? atoi(words[4]) : 1);
         } else if (!strcmp(cmd, "mark") && n == 2) {
-            filesBefore = countFiles(words[1]);
+            mark(words[1]);
         } else if (!strcmp(cmd, "file") && n == 3) {
             /* The input was given by the command before; the job counts from that input. */
             const double deadline = nowMs() + 10000;
-            double t = -1;
-            while (nowMs() < deadline) {
-                if (countFiles(words[2]) > filesBefore) {
-                    t = nowMs() - inputTime;
-                    break;
-                }
-                usleep(200);
+            while (watchFd >= 0 && !fileTime && nowMs() < deadline) {
+                struct pollfd p = {watchFd, POLLIN, 0};
+                poll(&p, 1, (int)(deadline - nowMs()) + 1);
+                noteNewFile();
             }
-            print(words[1], t);
+            print(words[1], fileTime ? fileTime - inputTime : -1);
+            if (watchFd >= 0) close(watchFd);
+            watchFd = -1;
         } else if (!strcmp(cmd, "move") && n == 3) {
             move(atoi(words[1]), atoi(words[2]));
         } else if (!strcmp(cmd, "settle")) {

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -44,37 +45,69 @@ namespace krum::platform {
 
 namespace {
 constexpr int kPageResolution = 300; // dots per inch
+constexpr int kBandRows = 256;       // at most, in a band of a picture in the job
+constexpr int kBandOverlap = 16;     // rows a band repeats of the one above
 } // namespace
 
 void drawTextTopLeft(QPainter& painter, const QPoint& topLeft, const QString& text) {
     painter.drawText(topLeft + QPoint(0, painter.fontMetrics().ascent()), text);
 }
 
-QImage stretchedUnsmoothed(const QImage& image, const QRect& imageRect, const QSize& size) {
-    QImage stretched(size, QImage::Format_RGB32);
-    stretched.fill(Qt::white);
-    if (size.isEmpty() || imageRect.isEmpty()) return stretched;
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+QImage stretchedRows(const QImage& image, const QRect& imageRect, const QSize& size, int firstRow,
+                     int rowCount) {
+    QImage rows(size.width(), rowCount, QImage::Format_RGB32);
+    if (rows.isNull()) return rows;
+    const QRgb white = qRgb(255, 255, 255);
+    if (size.isEmpty() || imageRect.isEmpty()) {
+        rows.fill(white);
+        return rows;
+    }
+    const QImage source = image.format() == QImage::Format_RGB32
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGB32);
     // Target pixel x shows source pixel floor((x + 0.5) * sw / tw), in exact integers: Qt's
     // own stretch rounds a few rows and columns the other way.
     const auto sourceOf = [](int t, int sourceSize, int targetSize) {
         return static_cast<int>((2LL * t + 1) * sourceSize / (2LL * targetSize));
     };
-    std::vector<int> columns(static_cast<std::size_t>(size.width()));
-    for (int x = 0; x < size.width(); ++x)
-        columns[std::size_t(x)] = imageRect.left() + sourceOf(x, imageRect.width(), size.width());
-    for (int y = 0; y < size.height(); ++y) {
-        const int sy = imageRect.top() + sourceOf(y, imageRect.height(), size.height());
-        // What lies outside the image is blank paper, at the same stretch as the rest.
-        if (sy < 0 || sy >= source.height()) continue;
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(stretched.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int sx = columns[std::size_t(x)];
-            if (sx >= 0 && sx < source.width()) out[x] = in[sx];
+    const int width = size.width();
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[std::size_t(x)] = imageRect.left() + sourceOf(x, imageRect.width(), width);
+    // The stretch keeps the columns' order, so those that fall on the image are one run; what
+    // lies outside the image is blank paper, at the same stretch as the rest.
+    int from = 0;
+    while (from < width && columns[std::size_t(from)] < 0)
+        ++from;
+    int to = width;
+    while (to > from && columns[std::size_t(to - 1)] >= source.width())
+        --to;
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    int previousSource = -1;
+    for (int y = 0; y < rowCount; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(rows.scanLine(y));
+        const int sy = imageRect.top() + sourceOf(firstRow + y, imageRect.height(), size.height());
+        // Enlarged, most rows repeat the one above.
+        if (y > 0 && sy == previousSource) {
+            std::memcpy(out, rows.constScanLine(y - 1), rowBytes);
+            continue;
         }
+        previousSource = sy;
+        if (sy < 0 || sy >= source.height()) {
+            std::fill(out, out + width, white);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+        std::fill(out, out + from, white);
+        for (int x = from; x < to; ++x)
+            out[x] = in[columns[std::size_t(x)]];
+        std::fill(out + to, out + width, white);
     }
-    return stretched;
+    return rows;
+}
+
+QImage stretchedUnsmoothed(const QImage& image, const QRect& imageRect, const QSize& size) {
+    return stretchedRows(image, imageRect, size, 0, size.height());
 }
 
 void drawImageUnsmoothed(QPainter& painter, const QRect& target, const QImage& image,
@@ -302,8 +335,19 @@ void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const 
     m_painter->save();
     m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter->drawImage(pageRect.topLeft(),
-                         stretchedUnsmoothed(image, imageRect, pageRect.size()));
+    // In bands of rows, each made, handed over and dropped in turn: the page's map whole held
+    // some 15 MB at once (the stretch, and the PDF engine's copies of its colours and of its
+    // alpha). A band after the first starts with the last rows of the band above again, so
+    // that a viewer that smooths pictures, and with them their edges, shows no seam.
+    const int rows = pageRect.height();
+    const int bands = (rows + kBandRows - 1) / kBandRows;
+    for (int band = 0; band < bands; ++band) {
+        const int first = band * rows / bands;
+        const int top = std::max(0, first - kBandOverlap);
+        const int end = (band + 1) * rows / bands;
+        m_painter->drawImage(pageRect.topLeft() + QPoint(0, top),
+                             stretchedRows(image, imageRect, pageRect.size(), top, end - top));
+    }
     m_painter->restore();
 }
 

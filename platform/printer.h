@@ -110,5 +110,8 @@ void drawImageUnsmoothed(QPainter& painter, const QRect& target, const QImage& i
                          const QRect& imageRect);
 // imageRect of the image stretched to size by nearest neighbour; outside the image, white.
 QImage stretchedUnsmoothed(const QImage& image, const QRect& imageRect, const QSize& size);
+// rowCount rows of that stretch, from firstRow on.
+QImage stretchedRows(const QImage& image, const QRect& imageRect, const QSize& size, int firstRow,
+                     int rowCount);
 
 } // namespace krum::platform

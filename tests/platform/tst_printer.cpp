@@ -13,6 +13,8 @@ class TestPrinter : public QObject {
   private slots:
     void textHangsFromItsPoint();
     void imageStretchedWithBlankOutside();
+    void bandsAreRowsOfTheWholeStretch_data();
+    void bandsAreRowsOfTheWholeStretch();
     void noPrinterIsReported();
     void picturesCompressedLosslessly_data();
     void picturesCompressedLosslessly();
@@ -57,6 +59,34 @@ void TestPrinter::imageStretchedWithBlankOutside() {
                                                       : qRgb(255, 255, 255);
             if (page.pixel(x, y) != expected)
                 QFAIL(qPrintable(QString("page pixel (%1, %2)").arg(x).arg(y)));
+        }
+}
+
+// The job carries the map in bands of rows; together they must be the one stretch, whatever
+// the scale and wherever the view lies against the map's edges.
+void TestPrinter::bandsAreRowsOfTheWholeStretch_data() {
+    QTest::addColumn<QRect>("imageRect");
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("enlarged") << QRect(3, 4, 20, 15) << QSize(37, 41);
+    QTest::addRow("shrunk") << QRect(0, 0, 30, 30) << QSize(11, 13);
+    QTest::addRow("past the bottom right") << QRect(20, 22, 20, 20) << QSize(33, 29);
+    QTest::addRow("before the top left") << QRect(-5, -3, 12, 12) << QSize(25, 25);
+}
+
+void TestPrinter::bandsAreRowsOfTheWholeStretch() {
+    QFETCH(QRect, imageRect);
+    QFETCH(QSize, size);
+    QImage map(30, 30, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgb(x * 8, y * 8, (x * y) % 256));
+    const QImage whole = stretchedUnsmoothed(map, imageRect, size);
+    QCOMPARE(whole.size(), size);
+    for (const int first : {0, 1, 7, size.height() - 1})
+        for (const int count : {1, 5, size.height() - first}) {
+            if (first + count > size.height()) continue;
+            QCOMPARE(stretchedRows(map, imageRect, size, first, count),
+                     whole.copy(0, first, size.width(), count));
         }
 }
 

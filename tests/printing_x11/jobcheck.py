@@ -3,14 +3,18 @@
 """jobcheck.py JOB.pdf SCREEN.png VIEW_X VIEW_Y W H EMBLEM.bmp WORKDIR
 
 Looks into a print job as the program handed it to the printing system (a
-PDF, from a raw queue). It must hold exactly two images, both stored
-losslessly: the emblem, 32 x 32, equal to EMBLEM.bmp pixel for pixel, and
-the map at the page's pixel size, (W + 400) x (H + 350), whose pixel x, y is
-the view's map pixel floor((x + 0.5) W / (W + 400)), floor((y + 0.5) H /
-(H + 350)). The view is the screenshot's viewport at VIEW_X, VIEW_Y, W x H
-outer; its frame width is found, then every job pixel whose source the
-screen shows (the frame and scroll bars left out) must equal that screen
-pixel exactly. Exit 1 on a difference.
+PDF, from a raw queue). Its images must all be stored losslessly: first the
+emblem, 32 x 32, equal to EMBLEM.bmp pixel for pixel, then the map at the
+page's pixel size, (W + 400) x (H + 350), in bands of rows one under the
+other, each band after the first starting with the same number of the last
+rows of the band above again. The map's pixel x, y is the view's map pixel
+floor((x + 0.5) W / (W + 400)), floor((y + 0.5) H / (H + 350)). The view is
+the screenshot's viewport at VIEW_X, VIEW_Y, W x H outer; its frame width is
+found, then every job pixel whose source the screen shows (the frame and
+scroll bars left out) must equal that screen pixel exactly. Rendered as a
+viewer smooths pictures (cairo, 97 dpi), no row across the map may come out
+lighter than the rows on either side of it, as at a seam between bands.
+Exit 1 on a difference.
 """
 import glob
 import os
@@ -23,6 +27,21 @@ from pagecheck import Image  # noqa: E402
 SCROLL_BAR = 24  # at least the bar and the frame on the far side
 
 
+class Bands:
+    """The map's bands as one picture, the rows each band repeats left out."""
+
+    def __init__(self, bands, repeated):
+        self.width = bands[0].width
+        self.data = bands[0].data
+        for band in bands[1:]:
+            self.data += band.data[3 * band.width * repeated:]
+        self.height = len(self.data) // (3 * self.width)
+
+    def pixel(self, x, y):
+        o = 3 * (y * self.width + x)
+        return tuple(self.data[o:o + 3])
+
+
 def images(job):
     out = subprocess.run(["pdfimages", "-list", job], check=True, capture_output=True,
                          text=True).stdout.splitlines()
@@ -31,6 +50,24 @@ def images(job):
         f = line.split()
         rows.append({"width": int(f[3]), "height": int(f[4]), "enc": f[8]})
     return rows
+
+
+def seam_rows(job, work):
+    """Rows of the page, rendered smoothed, lighter than both neighbours across the map."""
+    png = os.path.join(work, "smoothed")
+    subprocess.run(["pdftocairo", "-png", "-singlefile", "-r", "97", job, png], check=True)
+    page = Image(png + ".png")
+    left, right = page.width // 10, page.width * 6 // 10  # inside the map's columns
+    seams = []
+    for y in range(1, page.height - 1):
+        lighter = 0
+        for x in range(left, right):
+            here = sum(page.pixel(x, y))
+            if here > sum(page.pixel(x, y - 1)) + 15 and here > sum(page.pixel(x, y + 1)) + 15:
+                lighter += 1
+        if lighter > (right - left) * 0.4:
+            seams.append(y)
+    return seams
 
 
 def main():
@@ -42,22 +79,33 @@ def main():
     listed = images(job)
     print("images in the job: " +
           ", ".join(f"{r['width']}x{r['height']} {r['enc']}" for r in listed))
-    if len(listed) != 2:
-        print(f"FAIL: {len(listed)} images in the job, expected 2")
+    if len(listed) < 2:
+        print(f"FAIL: {len(listed)} images in the job, expected the emblem and the map")
         return 1
     for r in listed:
         if r["enc"] in ("jpeg", "jpx", "jbig2", "ccitt"):
             failures.append(f"a {r['width']}x{r['height']} image is stored as {r['enc']}")
-    if (listed[1]["width"], listed[1]["height"]) != (w + 400, h + 350):
-        failures.append(f"the map image is not {w + 400}x{h + 350}")
+    bands = listed[1:]
+    repeated, left = divmod(sum(r["height"] for r in bands) - (h + 350), max(len(bands) - 1, 1))
+    if any(r["width"] != w + 400 for r in bands) or left or repeated < 0 or \
+            (len(bands) == 1 and repeated):
+        failures.append(f"the map's bands do not make {w + 400}x{h + 350}")
+        repeated = 0
+    print(f"map: {len(bands)} bands, each after the first repeating {repeated} rows")
 
     subprocess.run(["pdfimages", "-png", job, os.path.join(work, "img")], check=True)
-    emblem_png, map_png = sorted(glob.glob(os.path.join(work, "img-*.png")))[:2]
+    emblem_png, *band_pngs = sorted(glob.glob(os.path.join(work, "img-*.png")))
     emblem, expected = Image(emblem_png), Image(emblem_bmp)
     if (emblem.width, emblem.height) != (32, 32) or emblem.data != expected.data[:len(emblem.data)]:
         failures.append("the emblem differs from its picture")
 
-    shot, page_map = Image(screen_png), Image(map_png)
+    band_images = [Image(p) for p in band_pngs]
+    for above, band in zip(band_images, band_images[1:]):
+        if repeated and band.data[:3 * band.width * repeated] != \
+                above.data[-3 * above.width * repeated:]:
+            failures.append("a band does not start with the last rows of the band above")
+            break
+    shot, page_map = Image(screen_png), Bands(band_images, repeated)
     pw, ph = page_map.width, page_map.height
     cols = [(x * 2 + 1) * w // (2 * pw) for x in range(pw)]  # floor((x + 0.5) w / pw)
     rows = [(y * 2 + 1) * h // (2 * ph) for y in range(ph)]
@@ -90,6 +138,11 @@ def main():
         print(f"  view pixel {s}, {t}: job {job_pixel}, view {view_pixel}")
     if total < 100000 or wrong:
         failures.append("the map image is not the view pixel for pixel")
+
+    seams = seam_rows(job, work)
+    print(f"smoothed at 97 dpi: {len(seams)} seam rows {seams[:10]}")
+    if seams:
+        failures.append("the map's bands show seams where a viewer smooths them")
 
     for message in failures:
         print("FAIL: " + message)

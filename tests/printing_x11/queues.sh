@@ -23,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_CUPS_DIR:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
-for tool in gs pdfimages; do
+for tool in gs pdfimages pdftocairo; do
     command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 77; }
 done
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)

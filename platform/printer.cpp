@@ -18,19 +18,113 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+namespace {
+
+// One piece of a zlib stream made on several threads: raw deflate data that ends on a byte
+// boundary (a sync flush) unless it is the last, and the piece's Adler-32.
+struct DeflatedPiece {
+    const uchar* data = nullptr;
+    qsizetype size = 0;
+    bool last = false;
+    QByteArray deflated;
+    uLong adler = 0;
+    bool ok = false;
+};
+
+void deflatePiece(DeflatedPiece& piece, int level) noexcept {
+    try {
+        z_stream stream{};
+        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        // The bound is for a finished stream; a sync flush adds an empty block of five bytes.
+        piece.deflated.resize(qsizetype(deflateBound(&stream, uLong(piece.size))) + 16);
+        stream.next_in = const_cast<Bytef*>(piece.data);
+        stream.avail_in = uInt(piece.size);
+        stream.next_out = reinterpret_cast<Bytef*>(piece.deflated.data());
+        stream.avail_out = uInt(piece.deflated.size());
+        const int result = deflate(&stream, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
+        piece.ok = piece.last ? result == Z_STREAM_END
+                              : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+        piece.deflated.resize(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+        piece.adler = adler32(adler32(0, nullptr, 0), piece.data, uInt(piece.size));
+    } catch (const std::bad_alloc&) {
+        piece.ok = false; // the whole call fails, as zlib's own would without memory
+    }
+}
+
+// The zlib stream of the data in pieces, each deflated on a thread of its own. Every piece
+// starts without the data before it as history, which costs a little of the ratio.
+QByteArray deflatedInPieces(const uchar* data, qsizetype size, int level, int count) {
+    std::vector<DeflatedPiece> pieces(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto& piece = pieces[std::size_t(i)];
+        const qsizetype from = size * i / count;
+        piece.data = data + from;
+        piece.size = size * (i + 1) / count - from;
+        piece.last = i == count - 1;
+    }
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            try {
+                helpers.emplace_back([&piece = pieces[i], level] { deflatePiece(piece, level); });
+            } catch (const std::system_error&) {
+                deflatePiece(pieces[i], level); // no thread to be had: on this one, then
+            }
+        }
+        deflatePiece(pieces.front(), level);
+    }
+    qsizetype length = 2 + 4;
+    uLong adler = adler32(0, nullptr, 0);
+    for (const auto& piece : pieces) {
+        if (!piece.ok) return {};
+        length += piece.deflated.size();
+        adler = adler32_combine(adler, piece.adler, z_off_t(piece.size));
+    }
+    QByteArray stream;
+    stream.reserve(length);
+    // The header: deflate with a 32 KB window, the level's class, and the check bits.
+    const int levelClass = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
+    const int header = (0x78 << 8) | (levelClass << 6);
+    stream.append(char(0x78)).append(char((levelClass << 6) + 31 - header % 31));
+    for (const auto& piece : pieces)
+        stream.append(piece.deflated);
+    char trailer[4];
+    qToBigEndian(quint32(adler), trailer);
+    return stream.append(trailer, 4);
+}
+
+} // namespace
 
 // Qt's PDF engine compresses every picture of a job through qCompress at zlib's default level:
 // for the page's map, about 6 MB of pixels, that was 55-60 ms of the 100 before the job reached
 // the queue. Defined here, this one takes Qt's place in the program: a call that leaves the
 // level to the library gets the fastest, 2.5 times faster for these pixels and still lossless
-// (the job about a third larger, which the local queue takes in a millisecond or two). The
-// result keeps Qt's format: the length big-endian in four bytes, then the zlib stream.
+// (the job about a third larger, which the local queue takes in a millisecond or two), and a
+// large picture is compressed in pieces on up to four threads. The result keeps Qt's format:
+// the length big-endian in four bytes, then the zlib stream.
 QByteArray qCompress(const uchar* data, qsizetype nbytes, int compressionLevel) {
     constexpr qsizetype kHeaderSize = 4;
+    constexpr qsizetype kPieceBytes = 128 * 1024; // the least worth a thread of its own
+    constexpr qsizetype kMostPieces = 4;
     if (nbytes < 0 || quint64(nbytes) > quint64(std::numeric_limits<quint32>::max())) return {};
     const int level = compressionLevel < 0 ? Z_BEST_SPEED : std::min(compressionLevel, 9);
+    const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
+    const auto pieces = std::min({nbytes / kPieceBytes, kMostPieces, processors});
+    if (pieces > 1) {
+        QByteArray stream = deflatedInPieces(data, nbytes, level, int(pieces));
+        if (stream.isNull()) return {};
+        QByteArray compressed(kHeaderSize, Qt::Uninitialized);
+        qToBigEndian(quint32(nbytes), compressed.data());
+        return compressed.append(stream);
+    }
     uLongf length = compressBound(uLong(nbytes));
     QByteArray compressed(kHeaderSize + qsizetype(length), Qt::Uninitialized);
     qToBigEndian(quint32(nbytes), compressed.data());

@@ -105,11 +105,12 @@ void TestPrinter::noPrinterIsReported() {
 }
 
 // The PDF engine's compression (printer.cpp takes qCompress's place): at any size and level it
-// gives back exactly what went in, in Qt's own format.
+// gives back exactly what went in, in Qt's own format, whether made in one piece or in two to
+// four on threads (Qt's reader checks the stream's Adler-32).
 void TestPrinter::picturesCompressedLosslessly_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("level");
-    for (const int size : {0, 1, 1000, 2 << 20, (5 << 20) + 7, 9 << 20})
+    for (const int size : {0, 1, 1000, (3 << 17) + 1, 2 << 20, (5 << 20) + 7, 9 << 20})
         for (const int level : {-1, 6})
             QTest::addRow("%d bytes, level %d", size, level) << size << level;
 }

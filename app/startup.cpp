@@ -11,6 +11,7 @@
 #include "display.h"
 #include "errorbox.h"
 #include "picturefiles.h"
+#include "printer.h"
 #include "records.h"
 #include "sd_55.h"
 #include "services.h"
@@ -41,6 +42,7 @@ namespace {
 const QString kFailureCaption = QStringLiteral("Application Error");
 constexpr int kRedStatusLines = 40;
 constexpr int kBlueStatusLines = 14;
+constexpr int kPrintingAheadDelayMs = 1000;
 
 // The notice invites firms into the next edition: from February 1997 on, never in January.
 bool noticeDue(const QDate& today) {
@@ -219,6 +221,8 @@ void Startup::present() {
 
 int Startup::exec() {
     mainWindow_->showMaximized();
+    // Once start-up is well over, the first print is prepared for.
+    QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
     releaseAll();

@@ -274,6 +274,9 @@ const CupsLibrary* cupsLibrary() {
     return loaded ? &*loaded : nullptr;
 }
 
+// The library loaded ahead on a thread of its own, joined at exit.
+std::jthread libraryLoader;
+
 // Only after a connection opened, which needs the library.
 const CupsLibrary& cups() {
     const CupsLibrary* library = cupsLibrary();
@@ -293,12 +296,8 @@ class SchedulerConnection {
 
     // False when no printing system takes the connection.
     bool open() {
-        // A queue that wants a password is a printer error, never a prompt on the terminal
-        // that would stop the program while it waits for an answer nobody gives.
         if (!cupsLibrary()) return false;
-        cups().setPasswordCB2([](const char*, http_t*, const char*, const char*,
-                                 void*) -> const char* { return nullptr; },
-                              nullptr);
+        refusePasswords();
         m_http =
             cups().httpConnect2(cups().server(), cups().ippPort(), nullptr, AF_UNSPEC,
                                 cups().encryption(), 1, SystemPrinter::kAnswerTimeoutMs, nullptr);
@@ -315,6 +314,15 @@ class SchedulerConnection {
     }
 
     bool timedOut() const { return m_timedOut; }
+
+    // A queue that wants a password is a printer error, never a prompt on the terminal that
+    // would stop the program while it waits for an answer nobody gives. libcups keeps the
+    // callback per thread: each thread that makes requests sets it.
+    static void refusePasswords() {
+        cups().setPasswordCB2([](const char*, http_t*, const char*, const char*,
+                                 void*) -> const char* { return nullptr; },
+                              nullptr);
+    }
 
   private:
     static constexpr double kPollSeconds = 0.25;
@@ -348,11 +356,59 @@ std::optional<QPageLayout> defaultPageLayout(SchedulerConnection& connection, cu
                        QPageLayout::Millimeter);
 }
 
+// A job in the queue, with no document yet; 0 when the queue refused it.
+int createJob(SchedulerConnection& connection, const QByteArray& destination) {
+    // Qt leaves a portrait page without an orientation, and a queue whose own default is
+    // landscape would then turn it.
+    cups_option_t* options = nullptr;
+    const int count = cups().addOption("orientation-requested", "3", 0, &options);
+    const int job =
+        cups().createJob(connection.forAnswer(), destination.constData(), nullptr, count, options);
+    cups().freeOptions(count, options);
+    return job;
+}
+
 } // namespace
+
+// The job asked of the queue on a thread of its own while the page is drawn: the scheduler
+// takes some 7 ms to answer, as long as a third of the page's drawing.
+struct SystemPrinter::JobCreation {
+    QByteArray destination;
+    SchedulerConnection connection;
+    bool opened = false;
+    int job = 0;
+    std::jthread worker; // the last member, so that it ends first
+
+    explicit JobCreation(QByteArray name) : destination(std::move(name)) {
+        worker = std::jthread([this] {
+            opened = connection.open();
+            if (opened) job = createJob(connection, destination);
+        });
+    }
+
+    // Once the drawing is over; the connection is this thread's from now on.
+    void finish() {
+        if (worker.joinable()) worker.join();
+        if (opened) SchedulerConnection::refusePasswords();
+    }
+
+    // A job that will get no document would wait in the queue for one.
+    void cancel() {
+        finish();
+        if (job != 0 && !connection.timedOut())
+            cups().cancelJob2(connection.forAnswer(), destination.constData(), job, 0);
+        job = 0;
+    }
+};
+
+void loadPrintingSystemAhead() {
+    if (!libraryLoader.joinable()) libraryLoader = std::jthread([] { cupsLibrary(); });
+}
 
 SystemPrinter::SystemPrinter() = default;
 SystemPrinter::~SystemPrinter() {
     if (m_painter) m_painter->end();
+    if (m_creation) m_creation->cancel();
 }
 
 bool SystemPrinter::chooseDefaultPrinter() {
@@ -409,6 +465,7 @@ bool SystemPrinter::beginJob() {
     m_writer = std::move(writer);
     m_painter = std::move(painter);
     if (!m_face.isEmpty()) setFontFace(m_face);
+    m_creation = std::make_unique<JobCreation>(m_destination.toUtf8());
     return succeed();
 }
 
@@ -452,37 +509,34 @@ bool SystemPrinter::endJob() {
     m_writer.reset();
     m_buffer.reset();
     const std::unique_ptr<QByteArray> document = std::move(m_document);
-    if (!ended) return fail(kOperationNotSupported);
-    return spool(*document) ? succeed() : false;
+    const std::unique_ptr<JobCreation> creation = std::move(m_creation);
+    if (!ended) {
+        creation->cancel();
+        return fail(kOperationNotSupported);
+    }
+    return spool(*creation, *document) ? succeed() : false;
 }
 
-// Hands the document to the queue as one job, and reports whether the queue took it whole.
-bool SystemPrinter::spool(const QByteArray& document) {
-    SchedulerConnection connection;
-    if (!connection.open()) return fail(kPrinterNotResponding);
-    const QByteArray name = m_destination.toUtf8();
+// Hands the document to the job created for it, and reports whether the queue took it whole.
+bool SystemPrinter::spool(JobCreation& creation, const QByteArray& document) {
+    creation.finish();
+    if (!creation.opened) return fail(kPrinterNotResponding);
+    SchedulerConnection& connection = creation.connection;
     const auto refused = [&] {
         return fail(connection.timedOut() ? kPrinterNotResponding : kJobNotAccepted);
     };
-    // Qt leaves a portrait page without an orientation, and a queue whose own default is
-    // landscape would then turn it.
-    cups_option_t* options = nullptr;
-    const int count = cups().addOption("orientation-requested", "3", 0, &options);
-    const int job =
-        cups().createJob(connection.forAnswer(), name.constData(), nullptr, count, options);
-    cups().freeOptions(count, options);
-    if (job == 0) return refused();
+    if (creation.job == 0) return refused();
+    const char* name = creation.destination.constData();
     const bool sent =
-        cups().startDocument(connection.forAnswer(), name.constData(), job, nullptr,
-                             CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
+        cups().startDocument(connection.forAnswer(), name, creation.job, nullptr, CUPS_FORMAT_PDF,
+                             1) == HTTP_STATUS_CONTINUE &&
         cups().writeRequestData(connection.forAnswer(), document.constData(),
                                 static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
-        cups().finishDocument(connection.forAnswer(), name.constData()) <=
-            IPP_STATUS_OK_EVENTS_COMPLETE;
+        cups().finishDocument(connection.forAnswer(), name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     if (sent) return true;
     refused();
     // A job the queue holds only in part would print nothing or half a page.
-    if (!connection.timedOut()) cups().cancelJob2(connection.forAnswer(), name.constData(), job, 0);
+    creation.cancel();
     return false;
 }
 

@@ -89,7 +89,8 @@ class SystemPrinter : public Printer {
     static constexpr int kAnswerTimeoutMs = 3000;
 
   private:
-    bool spool(const QByteArray& document);
+    struct JobCreation;
+    bool spool(JobCreation& creation, const QByteArray& document);
 
     QString m_destination; // empty until a printer is chosen
     QPageLayout m_layout;
@@ -97,8 +98,13 @@ class SystemPrinter : public Printer {
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<JobCreation> m_creation; // while a job is drawn
     QString m_face;
 };
+
+// Loads the printing system's client library on a thread, so that the first print does not
+// wait for it (some 9 ms); nothing is asked of the printing system. Once in a run.
+void loadPrintingSystemAhead();
 
 Printer& printer();
 // Tests put their own in place; nullptr brings back the system's. Not owned.

@@ -151,16 +151,18 @@ bool Startup::prepareAll() {
     return true;
 }
 
-// The six windows in their order; none is shown. The main window makes the magnifier.
+// The six windows in their order; none is shown. The main window makes the magnifier. Only the
+// splash is made whole here; the others get their controls once it is on the screen.
 void Startup::createWindows() {
     mainWindow_ =
         std::make_unique<TSDIAppForm>(*db_, state_, nullptr, TSDIAppForm::Construction::Deferred);
     // The title is also the name under the minimised window, which task lists show.
     mainWindow_->setWindowIconText(forms::kApplicationTitle);
-    aboutBox1_ = std::make_unique<TAboutBox1>();
-    aboutBox2_ = std::make_unique<TAboutBox2>();
+    constexpr auto deferred = forms::InfoDialog::Construction::Deferred;
+    aboutBox1_ = std::make_unique<TAboutBox1>(nullptr, deferred);
+    aboutBox2_ = std::make_unique<TAboutBox2>(nullptr, deferred);
     aboutBox3_ = std::make_unique<TAboutBox3>();
-    aboutBox4_ = std::make_unique<TAboutBox4>();
+    aboutBox4_ = std::make_unique<TAboutBox4>(nullptr, deferred);
     mainWindow_->setInfoWindows(aboutBox1_.get(), aboutBox2_.get());
 }
 
@@ -181,28 +183,33 @@ bool Startup::readStatusLines() {
            statusLine(kBlueStatusFile, kBlueStatusLines, blueLine_);
 }
 
-// The main window's controls, made while the splash is up; the status lines go into them.
-void Startup::completeMainWindow() {
-    if (mainWindow_->isComplete()) return;
-    mainWindow_->completeConstruction();
-    mainWindow_->setStatusLines(redLine_, blueLine_);
-    // Painted once off the screen, so that its first paint on the screen finds the controls
-    // polished and their glyphs rasterised.
-    mainWindow_->grab();
+// The controls of the windows after the splash, made while it is up: the main window's, with
+// the status lines in them, then those of the about, reference text and notice windows.
+void Startup::completeWindows() {
+    if (!mainWindow_->isComplete()) {
+        mainWindow_->completeConstruction();
+        mainWindow_->setStatusLines(redLine_, blueLine_);
+        // Painted once off the screen, so that its first paint on the screen finds the controls
+        // polished and their glyphs rasterised.
+        mainWindow_->grab();
+    }
+    aboutBox1_->completeConstruction();
+    aboutBox2_->completeConstruction();
+    aboutBox4_->completeConstruction();
 }
 
 // The splash, the first view at 1 km, and the notice on its dates.
 void Startup::present() {
-    // Once the splash has been painted, the main window's controls are made behind it.
+    // Once the splash has been painted, the other windows' controls are made behind it.
     // Memory that runs out meanwhile closes the splash, to end start-up as it would have.
     bool outOfMemory = false;
     SplashPainted painted([this, &outOfMemory] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
-        // Decoded while the main window is being completed; before, it would only have
+        // Decoded while the windows are being completed; before, it would only have
         // competed with the splash for the processors.
         pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
         try {
-            completeMainWindow();
+            completeWindows();
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
             aboutBox3_->done(QDialog::Rejected);
@@ -213,7 +220,7 @@ void Startup::present() {
     aboutBox3_->removeEventFilter(&painted);
     if (outOfMemory) throw std::bad_alloc();
     pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
-    completeMainWindow();
+    completeWindows();
     mainWindow_->adoptMapPicture();
     mainWindow_->showWholeCity();
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);

@@ -57,7 +57,7 @@ class Startup {
     bool fail(const Failure& failure);
     void createWindows();
     bool readStatusLines();
-    void completeMainWindow();
+    void completeWindows();
     void present();
 
     StartupEnvironment env_;

@@ -13,6 +13,10 @@ using krum::platform::PictureControl;
 TAboutBox3::TAboutBox3(QWidget* parent)
     : InfoDialog(QStringLiteral("AboutBox3"), QStringLiteral("Электронная карта города Крумь "),
                  {776, 584}, parent) {
+    completeConstruction(); // the splash is the window shown first: nothing to defer
+}
+
+void TAboutBox3::createContents() {
     Image1 = new PictureControl(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());

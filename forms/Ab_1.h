@@ -20,4 +20,7 @@ class TAboutBox3 : public krum::forms::InfoDialog {
 
   public slots:
     void OKButtonClick(QObject* Sender);
+
+  protected:
+    void createContents() override;
 };

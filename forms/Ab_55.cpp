@@ -13,10 +13,13 @@ namespace {
 constexpr int kPictureSide = 346;
 }
 
-TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent)
+TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent, Construction construction)
     : InfoDialog(QStringLiteral("AboutBox"), QStringLiteral("УВЕЛИЧЕНИЕ"), {362, 390}, parent) {
     setWindowIcon(icon);
+    if (construction == Construction::Complete) completeConstruction();
+}
 
+void TAboutBox::createContents() {
     ImageAb = new PictureControl(this);
     ImageAb->setObjectName(QStringLiteral("ImageAb"));
     ImageAb->setGeometry(8, 4, 350, 350);
@@ -30,5 +33,6 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent)
 }
 
 QImage& TAboutBox::picture() {
+    Q_ASSERT(isComplete()); // the main window completes it with its own controls
     return *ImageAb->picture();
 }

@@ -15,11 +15,15 @@ class PictureControl;
 class TAboutBox : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr);
+    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr,
+                       Construction construction = Construction::Complete);
 
     // The 346 x 346 picture of ImageAb, refilled before every showing.
     QImage& picture();
 
     krum::platform::PictureControl* ImageAb = nullptr;
     QPushButton* OKButton = nullptr;
+
+  protected:
+    void createContents() override;
 };

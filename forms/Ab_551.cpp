@@ -25,9 +25,13 @@ PictureControl* pictureSizedToIt(QWidget* parent, const char* name, QPoint at, Q
 
 } // namespace
 
-TAboutBox1::TAboutBox1(QWidget* parent)
+TAboutBox1::TAboutBox1(QWidget* parent, Construction construction)
     : InfoDialog(QStringLiteral("AboutBox1"), QStringLiteral("Электронная карта города КРУМЬ"),
                  {367, 298}, parent) {
+    if (construction == Construction::Complete) completeConstruction();
+}
+
+void TAboutBox1::createContents() {
     Panel1 = krum::forms::makePictureFrame(this, "Panel1", {3, 7, 360, 260});
     Image1 = pictureSizedToIt(Panel1, "Image1", {2, 2},
                               krum::pictures::load(krum::pictures::kAbout, {356, 256}));

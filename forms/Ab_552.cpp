@@ -9,8 +9,12 @@
 
 using krum::platform::Memo;
 
-TAboutBox2::TAboutBox2(QWidget* parent)
+TAboutBox2::TAboutBox2(QWidget* parent, Construction construction)
     : InfoDialog(QStringLiteral("AboutBox2"), QStringLiteral("СПРАВКА"), {473, 260}, parent) {
+    if (construction == Construction::Complete) completeConstruction();
+}
+
+void TAboutBox2::createContents() {
     Memo1 = new Memo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 457, 220);

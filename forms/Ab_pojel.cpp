@@ -11,8 +11,12 @@
 
 using krum::platform::PictureControl;
 
-TAboutBox4::TAboutBox4(QWidget* parent)
+TAboutBox4::TAboutBox4(QWidget* parent, Construction construction)
     : InfoDialog(QStringLiteral("AboutBox4"), QStringLiteral("Внимание"), {298, 213}, parent) {
+    if (construction == Construction::Complete) completeConstruction();
+}
+
+void TAboutBox4::createContents() {
     Panel1 = krum::forms::makePictureFrame(this, "Panel1", {8, 8, 281, 161});
     Image1 = new PictureControl(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -14,9 +14,13 @@ class PictureControl;
 class TAboutBox4 : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox4(QWidget* parent = nullptr);
+    explicit TAboutBox4(QWidget* parent = nullptr,
+                        Construction construction = Construction::Complete);
 
     QFrame* Panel1 = nullptr;
     krum::platform::PictureControl* Image1 = nullptr;
     QPushButton* OKButton = nullptr;
+
+  protected:
+    void createContents() override;
 };

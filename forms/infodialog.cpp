@@ -24,6 +24,17 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
         [this](const QMargins& frame) { return platform::centredOnScreen(this, frame); });
 }
 
+void InfoDialog::completeConstruction() {
+    if (m_complete) return;
+    createContents();
+    m_complete = true;
+}
+
+void InfoDialog::setVisible(bool visible) {
+    if (visible) completeConstruction();
+    QDialog::setVisible(visible);
+}
+
 QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));

@@ -2,7 +2,8 @@
 #pragma once
 // What the small modal windows share: a fixed dialog frame centred on the screen at every
 // opening, the dialog font, an "OK" button that is the default one and holds the focus, and
-// the frame's close command acting like "OK".
+// the frame's close command acting like "OK". Each window's controls and pictures can be made
+// after the window itself, so that start-up shows the splash sooner.
 
 #include <QDialog>
 #include <QImage>
@@ -19,10 +20,23 @@ namespace krum::forms {
 class InfoDialog : public QDialog {
     Q_OBJECT
   public:
+    // Deferred: the frame only (caption, size, font, placement); the controls and pictures
+    // come with completeConstruction(). Start-up defers the windows it does not show first.
+    enum class Construction { Complete, Deferred };
+
     InfoDialog(const QString& objectName, const QString& caption, QSize client,
                QWidget* parent = nullptr);
 
+    // Makes the controls and pictures of a window constructed Deferred; once only.
+    void completeConstruction();
+    bool isComplete() const { return m_complete; }
+    // A window is never shown without its controls: showing it completes it first.
+    void setVisible(bool visible) override;
+
   protected:
+    // The window's controls, pictures and connections. A window's constructor ends with
+    // completeConstruction() unless it was asked to defer them.
+    virtual void createContents() = 0;
     // The default button, first in the focus order. Its click is connected by the window.
     QPushButton* makeOkButton(const QRect& bounds);
 
@@ -31,6 +45,7 @@ class InfoDialog : public QDialog {
     void reject() override;
 
   private:
+    bool m_complete = false;
     QPushButton* m_ok = nullptr;
     krum::platform::FramePlacement* m_placement = nullptr;
 };

@@ -119,12 +119,16 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
     new krum::platform::FramePlacement(
         this, krum::platform::FramePlacement::When::FirstRestore,
         [](const QMargins& frame) { return kNormalBounds.marginsRemoved(frame); });
-    AboutBox = new TAboutBox(windowIcon(), this);
+    AboutBox =
+        new TAboutBox(windowIcon(), this,
+                      construction == Construction::Complete ? TAboutBox::Construction::Complete
+                                                             : TAboutBox::Construction::Deferred);
     if (construction == Construction::Complete) completeConstruction();
 }
 
 void TSDIAppForm::completeConstruction() {
     if (isComplete()) return;
+    AboutBox->completeConstruction();
     createControls();
     loadPictures();
     connectEvents();

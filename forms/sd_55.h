@@ -47,8 +47,9 @@ class ScrollBox;
 class TSDIAppForm : public QWidget {
     Q_OBJECT
   public:
-    // Deferred: only the window itself, its icon and the magnifier; the controls come with
-    // completeConstruction(), so that start-up can show the splash first.
+    // Deferred: only the window itself, its icon and the magnifier's frame; the controls and
+    // the magnifier's picture come with completeConstruction(), so that start-up can show the
+    // splash first.
     enum class Construction { Complete, Deferred };
     TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr,
                 Construction construction = Construction::Complete);

@@ -8,6 +8,7 @@
 #include "Ab_551.h"
 #include "Ab_552.h"
 #include "cp1251.h"
+#include "infodialog.h"
 #include "mainwindowprobe.h"
 #include "sd_55.h"
 #include "services.h"
@@ -242,6 +243,9 @@ void TestPresentation::windowsCreatedHidden() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         names << w->objectName();
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        // Those made after the splash are whole by the time it has closed.
+        if (const auto* dialog = qobject_cast<krum::forms::InfoDialog*>(w))
+            QVERIFY2(dialog->isComplete(), qPrintable(w->objectName()));
     }
     for (const char* name :
          {"SDIAppForm", "AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})

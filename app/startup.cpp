@@ -7,6 +7,7 @@
 #include "Ab_pojel.h"
 #include "apptitle.h"
 #include "backgroundpicture.h"
+#include "builtinpicture.h"
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
@@ -269,6 +270,9 @@ void startEarlyWork() {
     // The map's pixels only: whether they fit is known before anything is shown, and the
     // decoding waits until the splash is on the screen.
     pictures::reserveBackgroundPicture(pictures::kMap, mapCopySizes());
+    // The pictures of the windows made before the splash is shown: the main window's icon and
+    // the splash's own.
+    pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});
 }
 
 int runProgram() {

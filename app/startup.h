@@ -73,8 +73,8 @@ class Startup {
 };
 
 // Work that start-up would otherwise wait for, begun at entry, before the application object:
-// fontconfig's set-up on a worker thread, and the map picture's pixels reserved (it is decoded,
-// with its scaled copies, once the splash is on the screen).
+// fontconfig's set-up and the first windows' pictures on worker threads, and the map picture's
+// pixels reserved (it is decoded, with its scaled copies, once the splash is on the screen).
 void startEarlyWork();
 
 // First of all at entry: closed standard streams opened on /dev/null, SIGPIPE ignored.

@@ -26,28 +26,31 @@ quint16 le16(const uchar* p) {
     return quint16(p[0] | p[1] << 8);
 }
 
-// Where the pixels of an uncompressed 8-bit BMP with a palette (bottom-up) lie, read from its
-// headers; nothing for any other kind.
-struct Indexed8Layout {
+// Where the pixels of an uncompressed 4- or 8-bit BMP with a palette (bottom-up) lie, read from
+// its headers; nothing for any other kind.
+struct PaletteLayout {
     qint32 width = 0, height = 0;
+    int bits = 8;
     qint64 stride = 0, pixelsAt = 0;
     QRgb palette[256] = {};
 };
 
-std::optional<Indexed8Layout> indexed8Layout(const uchar* data, qint64 size) {
+std::optional<PaletteLayout> paletteLayout(const uchar* data, qint64 size) {
     if (size < 54 || data[0] != 'B' || data[1] != 'M') return {};
-    Indexed8Layout bmp;
+    PaletteLayout bmp;
     bmp.pixelsAt = le32(data + 10);
     const quint32 headerSize = le32(data + 14);
     bmp.width = qint32(le32(data + 18));
     bmp.height = qint32(le32(data + 22));
-    if (headerSize < 40 || le16(data + 28) != 8 || le32(data + 30) != 0) return {};
+    bmp.bits = le16(data + 28);
+    if (headerSize < 40 || (bmp.bits != 4 && bmp.bits != 8) || le32(data + 30) != 0) return {};
     if (bmp.width <= 0 || bmp.height <= 0 || bmp.width > 32767 || bmp.height > 32767) return {};
     quint32 colours = le32(data + 46);
-    if (colours == 0) colours = 256;
+    if (colours == 0) colours = 1u << bmp.bits;
     const qint64 paletteAt = 14 + qint64(headerSize);
-    bmp.stride = (qint64(bmp.width) + 3) / 4 * 4;
-    if (colours > 256 || paletteAt + 4 * qint64(colours) > bmp.pixelsAt ||
+    // Rows are padded to whole 32-bit words.
+    bmp.stride = (qint64(bmp.width) * bmp.bits + 31) / 32 * 4;
+    if (colours > (1u << bmp.bits) || paletteAt + 4 * qint64(colours) > bmp.pixelsAt ||
         bmp.pixelsAt + bmp.stride * bmp.height > size)
         return {};
     for (quint32 c = 0; c < colours; ++c) {
@@ -57,25 +60,31 @@ std::optional<Indexed8Layout> indexed8Layout(const uchar* data, qint64 size) {
     return bmp;
 }
 
-// The pixels through the palette, in one pass, into an RGB32 image of the picture's size.
-void fillIndexed8(const uchar* data, const Indexed8Layout& bmp, QImage& image) {
+// The pixels through the palette, in one pass, into an RGB32 image of the picture's size. A
+// 4-bit row holds two pixels a byte, the left one in the high half.
+void fillFromPalette(const uchar* data, const PaletteLayout& bmp, QImage& image) {
     for (qint32 y = 0; y < bmp.height; ++y) {
         const uchar* from = data + bmp.pixelsAt + bmp.stride * (bmp.height - 1 - y);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (qint32 x = 0; x < bmp.width; ++x)
-            to[x] = bmp.palette[from[x]];
+        if (bmp.bits == 8) {
+            for (qint32 x = 0; x < bmp.width; ++x)
+                to[x] = bmp.palette[from[x]];
+        } else {
+            for (qint32 x = 0; x < bmp.width; ++x)
+                to[x] = bmp.palette[x % 2 ? from[x / 2] & 0x0f : from[x / 2] >> 4];
+        }
     }
 }
 
-// An uncompressed 8-bit BMP with a palette, bottom-up; null for any other kind. Tells `held`
-// whether the pixels could be allocated before it spends the time on filling them.
-template <class Held> QImage decodeIndexed8(const uchar* data, qint64 size, Held held) {
-    const auto bmp = indexed8Layout(data, size);
+// An uncompressed 4- or 8-bit BMP with a palette, bottom-up; null for any other kind. Tells
+// `held` whether the pixels could be allocated before it spends the time on filling them.
+template <class Held> QImage decodeWithPalette(const uchar* data, qint64 size, Held held) {
+    const auto bmp = paletteLayout(data, size);
     if (!bmp) return {};
     QImage image(bmp->width, bmp->height, QImage::Format_RGB32);
     held(!image.isNull());
     if (image.isNull()) return {};
-    fillIndexed8(data, *bmp, image);
+    fillFromPalette(data, *bmp, image);
     return image;
 }
 
@@ -85,7 +94,7 @@ template <class Held> QImage decode(const char* resourcePath, Held held) {
         const QResource resource(path);
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
             bool unheld = false;
-            QImage image = decodeIndexed8(resource.data(), resource.size(), [&](bool yes) {
+            QImage image = decodeWithPalette(resource.data(), resource.size(), [&](bool yes) {
                 unheld = !yes;
                 held(yes);
             });
@@ -121,7 +130,7 @@ struct Worker {
     // The pixels allocated when the picture was reserved, filled by the worker; null when the
     // picture is not of the kind read in one pass, which the worker then decodes whole.
     QImage reserved;
-    std::optional<Indexed8Layout> layout;
+    std::optional<PaletteLayout> layout;
     bool pictureReady = false;
     bool pictureTaken = false;
     QImage picture;
@@ -150,7 +159,7 @@ struct Worker {
             const QResource resource(QString::fromLatin1(path));
             if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
                 return;
-            layout = indexed8Layout(resource.data(), resource.size());
+            layout = paletteLayout(resource.data(), resource.size());
             if (!layout) return;
             reserved = QImage(layout->width, layout->height, QImage::Format_RGB32);
         } catch (const std::bad_alloc&) {
@@ -167,7 +176,7 @@ struct Worker {
     QImage decodeReserved() {
         if (reserved.isNull()) return decode(path, [this](bool yes) { setHeld(yes); });
         const QResource resource(QString::fromLatin1(path));
-        fillIndexed8(resource.data(), *layout, reserved);
+        fillFromPalette(resource.data(), *layout, reserved);
         return std::exchange(reserved, QImage());
     }
 
@@ -214,6 +223,14 @@ Worker& worker() {
 
 QImage decodeRgb32Bmp(const char* resourcePath) {
     return decode(resourcePath, [](bool) {});
+}
+
+QImage decodePaletteBmp(const uchar* data, qint64 size) {
+    try {
+        return decodeWithPalette(data, size, [](bool) {});
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 void reserveBackgroundPicture(const char* resourcePath, QList<QSize> copySizes) {

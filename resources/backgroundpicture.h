@@ -14,10 +14,13 @@
 
 namespace krum::pictures {
 
-// Decodes the picture at a resource path straight to RGB32. An uncompressed 8-bit BMP (how the
-// build stores the map) is read in one pass through its palette; anything else goes through
-// Qt's BMP reader, chosen by name. Null when the picture cannot be read or held.
+// Decodes the picture at a resource path straight to RGB32. An uncompressed 4- or 8-bit BMP (how
+// the build stores the pictures) is read in one pass through its palette; anything else goes
+// through Qt's BMP reader, chosen by name. Null when the picture cannot be read or held.
 QImage decodeRgb32Bmp(const char* resourcePath);
+// The one pass alone, on a BMP's bytes: null for any other kind, or when it cannot be held. It
+// uses nothing of Qt but the image, so it may run on any thread, before the application object.
+QImage decodePaletteBmp(const uchar* data, qint64 size);
 
 // Reads the picture's headers and allocates its pixels now, leaving the decoding and the smooth
 // copies at each of the sizes (in their order) to startBackgroundPicture. Once per program; a

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgroundpicture.h"
+#include "builtinpicture.h"
 #include "picturefiles.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ class TestPictures : public QObject {
   private slots:
     void decodedAsQtDecodesThem();
     void mapDecodedInTheBackground();
+    void loadedAhead();
 };
 
 // The one-pass decoding gives the pixels Qt's own reader gives, for every built-in picture
@@ -54,6 +56,19 @@ void TestPictures::mapDecodedInTheBackground() {
         QVERIFY(takeBackgroundCopy(sizes[k]).isNull());
     }
     QVERIFY(takeBackgroundCopy({100, 100}).isNull());
+}
+
+// Once per program: a picture decoded ahead is the one load() decodes itself, taken once; a path
+// the worker cannot read, or one taken already, is left to load().
+void TestPictures::loadedAhead() {
+    loadAhead({kEmblem64, kSplash, ":/pictures/none.bmp", kNotice});
+    loadAhead({kAbout}); // a second call changes nothing
+    for (const char* path : {kSplash, kEmblem64, kNotice, kSplash, kAbout}) {
+        const QImage picture = load(path);
+        QVERIFY2(!picture.isNull(), path);
+        QVERIFY2(picture == decodeRgb32Bmp(path), path);
+    }
+    QCOMPARE(missing(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

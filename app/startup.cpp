@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 
@@ -81,6 +82,29 @@ class SplashPainted : public QObject {
     static constexpr int kInactiveWaitMs = 200;
     std::function<void()> then_;
     bool timerStarted_ = false;
+};
+
+// Calls once, from the event loop, after the watched window has been shown, with what was asked
+// of the display so far sent first: the window manager then frames and maps the window while
+// the call runs, time the program would otherwise spend waiting.
+class WhileMapping : public QObject {
+  public:
+    explicit WhileMapping(std::function<void()> then) : then_(std::move(then)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && then_) {
+            QMetaObject::invokeMethod(
+                this,
+                [then = std::exchange(then_, nullptr)] {
+                    platform::flushToDisplay();
+                    then();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
 };
 
 // The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
@@ -216,8 +240,19 @@ void Startup::present() {
             aboutBox3_->done(QDialog::Rejected);
         }
     });
+    // The first text drawn loads the list of fonts and the font itself: drawn once off the
+    // screen while the splash is being mapped, the button's text is ready for its first paint.
+    WhileMapping mapping([this] {
+        try {
+            aboutBox3_->OKButton->grab();
+        } catch (const std::bad_alloc&) {
+            // Its first paint draws it as before.
+        }
+    });
     aboutBox3_->installEventFilter(&painted);
+    aboutBox3_->installEventFilter(&mapping);
     env_.showModal(*aboutBox3_);
+    aboutBox3_->removeEventFilter(&mapping);
     aboutBox3_->removeEventFilter(&painted);
     if (outOfMemory) throw std::bad_alloc();
     pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());

@@ -123,6 +123,7 @@ latency: deps build
 	  $(BUILD)/bench/capacity >/dev/null
 	KRUM_DATA_DIR=$(BUILD)/bench/capacity bench/actions.sh $(BUILD)/krum $(BUILD)/bench \
 	  $(ACTIONS_RUNS) $(BUILD)/bench/actions-capacity.txt
+	bench/handlers.sh $(BUILD)/bench $(LATENCY_RUNS) $(BUILD)/bench/handlers.txt
 
 # The long random session on the main window: SOAK_ACTIONS actions from SOAK_SEED (a new seed
 # each run unless given). A failure prints the seed and the action index, and how to replay it.

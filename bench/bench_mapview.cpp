@@ -9,6 +9,7 @@
 #include "benchcity.h"
 
 #include "Ab_55.h"
+#include "backgroundpicture.h"
 #include "canvas.h"
 #include "cp1251.h"
 #include "listbox.h"
@@ -35,6 +36,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -49,6 +51,11 @@ QString decoded(std::string_view cp1251) {
     return QString::fromStdU16String(krum::decodeCp1251(cp1251));
 }
 
+// How a window is made: as the benchmarks always made it, or as start-up makes the real
+// program's (the map decoded and its copies made on the worker, painted once off the screen,
+// the first view at 1 km), for the handlers' first calls to find what they would find there.
+enum class Setup { Plain, AsStartUp };
+
 // A main window over one database, sized so that its map viewport is 1280 x 1000.
 struct Window {
     std::unique_ptr<krum::MapDatabase> db;
@@ -56,10 +63,23 @@ struct Window {
     std::unique_ptr<TSDIAppForm> form;
     std::optional<krumtest::MainControls> ui;
 
-    explicit Window(std::unique_ptr<krum::MapDatabase> database) : db(std::move(database)) {
+    explicit Window(std::unique_ptr<krum::MapDatabase> database, Setup setup = Setup::Plain)
+        : db(std::move(database)) {
         state.ExeDir = bench::cityDir();
+        if (setup == Setup::AsStartUp) {
+            QList<QSize> copies;
+            for (int k = 0; k < 3; ++k)
+                copies.append(QSize(krum::scaledExtent(krum::kScaleFactors[k], krum::kMapWidth),
+                                    krum::scaledExtent(krum::kScaleFactors[k], krum::kMapHeight)));
+            krum::pictures::startBackgroundPicture(krum::pictures::kMap, copies);
+        }
         form = std::make_unique<TSDIAppForm>(*db, state);
         ui.emplace(*form);
+        if (setup == Setup::AsStartUp) {
+            form->adoptMapPicture();
+            form->grab();
+            form->showWholeCity();
+        }
         form->resize(kViewportWidth + krum::kSidePanelWidth,
                      kViewportHeight + krum::kTopBarHeight + 2 * krum::kStatusLineHeight);
         form->show();
@@ -583,6 +603,119 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);
 
+// --- Cold: each handler's first call in a fresh process --------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Each handler once, in the order a user comes to them, on a window made as start-up makes it,
+// through the same controls and signals as the benchmarks above. Prints "NAME MS" for the
+// handler's call, then "NAME/events MS" for what it left for the event loop (the repaint). The
+// hit test's points are found in another process (--test-points): finding them runs the hit
+// test, which would then no longer be cold.
+int runCold(QPoint hit, QPoint miss) {
+    Window w(bench::loadShippedCity(), Setup::AsStartUp);
+    TSDIAppForm& f = *w.form;
+    const krumtest::MainControls& ui = *w.ui;
+    const krum::MapDatabase& db = *w.db;
+    // The timers tick by hand below, each for the first time in its turn.
+    for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3})
+        timer->stop();
+    // The worker shares the map's pixels until it has made the last scaled copy, and a drawing
+    // on the map before that copies all 15 MB of them first (about 10 ms). The user's first
+    // press comes later than that; so does the first call here.
+    QElapsedTimer waited;
+    waited.start();
+    while (!MainWindowProbe::mapPicture(f).isDetached() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+
+    const auto timed = [](const char* name, auto&& handler) {
+        const Clock::time_point called = Clock::now();
+        handler();
+        const double handlerMs = millisecondsSince(called);
+        const Clock::time_point left = Clock::now();
+        QApplication::processEvents();
+        const double eventsMs = millisecondsSince(left);
+        std::printf("%s %.3f\n%s/events %.3f\n", name, handlerMs, name, eventsMs);
+    };
+    const auto typed = [](QLineEdit* edit, const QString& text) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(text);
+    };
+
+    timed("Stroi.hit", [&] { MainWindowProbe::Stroi(f, hit.x(), hit.y()); });
+    timed("Stroi.miss", [&] { MainWindowProbe::Stroi(f, miss.x(), miss.y()); });
+    // At 1 km, where start-up leaves the view.
+    timed("Image1MouseDown.left", [&] { krumtest::pressMap(ui.Image1, hit.x() / 4, hit.y() / 4); });
+
+    // Each scale from the next larger one, the view in the middle; then the arrows at 125 m.
+    w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
+    timed("But_1000Click", [&] { ui.But_1000->click(); });
+    timed("But_500Click", [&] { ui.But_500->click(); });
+    timed("But1_1Click", [&] { ui.But1_1->click(); });
+    timed("But1_15Click", [&] { ui.But1_15->click(); });
+    w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
+    timed("BitBtnRiClick", [&] { ui.BitBtnRi->click(); });
+    timed("BitBtnDownClick", [&] { ui.BitBtnDown->click(); });
+    timed("BitBtnLClick", [&] { ui.BitBtnL->click(); });
+    timed("BitBtnUpClick", [&] { ui.BitBtnUp->click(); });
+
+    // The directories: the last street's and the last firm's names typed in.
+    timed("ButStreetClick", [&] { ui.ButStreet->click(); });
+    const QString street = decoded(db.Streets[db.StreetCount()].Name.view());
+    typed(ui.Edit1, street.left(1));
+    timed("Edit1Change.first", [&] { krumtest::textChange(ui.Edit1); });
+    typed(ui.Edit1, street.left(5));
+    timed("Edit1Change.later", [&] { krumtest::textChange(ui.Edit1); });
+    timed("ButKomClick", [&] { ui.ButKom->click(); });
+    typed(ui.Edit2, decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
+    timed("Edit2Change", [&] { krumtest::textChange(ui.Edit2); });
+    ui.ButKom->click(); // back to the categories
+    ui.ListBox3->setItemIndex(commonestCategory(db.Firms));
+    timed("ListBox3Click", [&] { krumtest::userChoice(ui.ListBox3); });
+    timed("ButAdmClick", [&] { ui.ButAdm->click(); });
+    ui.ListBox2->setItemIndex(commonestCategory(db.Offices));
+    timed("ListBox2Click", [&] { krumtest::userChoice(ui.ListBox2); });
+
+    // The blink steps at 125 m: the longest street drawn and removed, the first firm's marker
+    // shown (its patch saved) and the patch restored; then the clock.
+    MainWindowProbe::ListBox1Clear(f);
+    ui.But1_15->click();
+    w.state.FirmMode = w.state.OfficeMode = false;
+    w.state.SelStreet = std::int16_t(longestStreet(db));
+    w.state.StreetBlink = true;
+    timed("Timer1Timer.draw", [&] { krumtest::tick(ui.Timer1); });
+    timed("Timer1Timer.remove", [&] { krumtest::tick(ui.Timer1); });
+    MainWindowProbe::ListBox1Clear(f);
+    w.state.FirmMode = true;
+    w.state.SelOrg = 1;
+    w.state.MarkBlink = true;
+    timed("Timer2Timer.show", [&] { krumtest::tick(ui.Timer2); });
+    timed("Timer2Timer.restore", [&] { krumtest::tick(ui.Timer2); });
+    MainWindowProbe::ListBox1Clear(f);
+    w.state.FirmMode = false;
+    timed("Timer3Timer", [&] { krumtest::tick(ui.Timer3); });
+
+    // The magnifier's copy for a right press in the middle of the view, as BM_MagnifierCopy.
+    TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(f, "AboutBox");
+    timed("magnifier.copy", [&] {
+        const krum::MapCorner corner =
+            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, ui.Image1->width(),
+                                  ui.Image1->height(), w.state.MapScale);
+        krum::platform::Canvas magnified(&magnifier->picture());
+        magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
+                           MainWindowProbe::mapPicture(f),
+                           QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
+        magnifier->ImageAb->update();
+    });
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -595,6 +728,21 @@ int main(int argc, char** argv) {
         std::printf("%d %d %d\n", p.hit.x(), p.hit.y(), p.cellStreets);
         shippedWindow.reset();
         return 0;
+    }
+    // For the cold run: the hit test's two points, then how many streets their cell lists.
+    if (argc == 2 && std::strcmp(argv[1], "--test-points") == 0) {
+        const HitTestPoints& p = hitTestPoints();
+        std::printf("%d %d %d %d %d\n", p.hit.x(), p.hit.y(), p.miss.x(), p.miss.y(),
+                    p.cellStreets);
+        shippedWindow.reset();
+        return 0;
+    }
+    // Each handler's first call: --cold HIT_X HIT_Y MISS_X MISS_Y (from --test-points).
+    if (argc == 6 && std::strcmp(argv[1], "--cold") == 0) {
+        int v[4];
+        for (int k = 0; k < 4; ++k)
+            if (std::sscanf(argv[k + 2], "%d", &v[k]) != 1) return 2;
+        return runCold(QPoint(v[0], v[1]), QPoint(v[2], v[3]));
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

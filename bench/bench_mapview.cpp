@@ -647,9 +647,15 @@ int runCold(QPoint hit, QPoint miss) {
         edit->setText(text);
     };
 
+    // The hit test draws on the map, which the program does at 125 m only: a drawing while the
+    // view shows a scaled copy drops the copies the worker made, and the next scales would make
+    // their own. The press then comes at 1 km, where start-up leaves the view (start-up's
+    // But_1000Click has run already).
+    ui.But1_15->click();
     timed("Stroi.hit", [&] { MainWindowProbe::Stroi(f, hit.x(), hit.y()); });
     timed("Stroi.miss", [&] { MainWindowProbe::Stroi(f, miss.x(), miss.y()); });
-    // At 1 km, where start-up leaves the view.
+    ui.But_1000->click();
+    QApplication::processEvents();
     timed("Image1MouseDown.left", [&] { krumtest::pressMap(ui.Image1, hit.x() / 4, hit.y() / 4); });
 
     // Each scale from the next larger one, the view in the middle; then the arrows at 125 m.

@@ -43,14 +43,14 @@ load_before=$(load)
 # DIR LABEL: RUNS cold runs on the city in DIR, into $work/times.LABEL.
 measure() {
     local dir=$1 label=$2 points run
-    points=$(KRUM_CITY_DIR=$dir "$prog" --test-points 2>/dev/null) ||
-        { echo "handlers: no hit test points in $dir" >&2; return 1; }
+    points=$(KRUM_CITY_DIR=$dir "$prog" --test-points 2>"$work/log") ||
+        { cat "$work/log" >&2; echo "handlers: no hit test points in $dir" >&2; return 1; }
     read -r hx hy mx my cell_streets <<<"$points"
     echo "$cell_streets" >"$work/cell.$label"
     : >"$work/times.$label"
     for ((run = 1; run <= runs; run++)); do
-        KRUM_CITY_DIR=$dir "$prog" --cold "$hx" "$hy" "$mx" "$my" >"$work/run" 2>/dev/null ||
-            { echo "handlers: the cold run failed on $dir" >&2; return 1; }
+        KRUM_CITY_DIR=$dir "$prog" --cold "$hx" "$hy" "$mx" "$my" >"$work/run" 2>"$work/log" ||
+            { cat "$work/log" >&2; echo "handlers: the cold run failed on $dir" >&2; return 1; }
         cat "$work/run" >>"$work/times.$label"
     done
 }

@@ -382,6 +382,37 @@ void BM_Edit1Change(benchmark::State& state) {
 }
 BENCHMARK(BM_Edit1Change)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
+// A handler that centres the view on what it shows, run with the view 200 pixels left of and
+// 100 above where the handler takes it, as after the user has looked around. The handler then
+// moves the map control, and Qt scrolls the part of the window that stays in sight inside the
+// backing store; the benchmarks above find the view in place from their second call on.
+template <class Handler> void fromAnotherView(benchmark::State& state, Window& w, Handler run) {
+    run();
+    const int h = w.view().horzPosition(), v = w.view().vertPosition();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.view().setHorzPosition(h - 200);
+        w.view().setVertPosition(v - 100);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        run();
+    }
+    QApplication::processEvents();
+}
+
+void BM_Edit1Change_ViewMoves(benchmark::State& state) {
+    Window& w = full();
+    w.ui->ButStreet->click();
+    const krum::MapDatabase& db = *w.db;
+    {
+        const QSignalBlocker quiet(w.ui->Edit1);
+        w.ui->Edit1->setText(decoded(db.Streets[db.StreetCount()].Name.view()).left(5));
+    }
+    fromAnotherView(state, w, [&] { krumtest::textChange(w.ui->Edit1); });
+    MainWindowProbe::ListBox1Clear(*w.form);
+}
+BENCHMARK(BM_Edit1Change_ViewMoves)->Unit(benchmark::kMicrosecond);
+
 // Edit2Change with the first five letters of the last firm's name.
 void BM_Edit2Change(benchmark::State& state) {
     Window& w = full();
@@ -399,6 +430,20 @@ void BM_Edit2Change(benchmark::State& state) {
     state.counters["selected"] = w.ui->ListBox1->itemIndex();
 }
 BENCHMARK(BM_Edit2Change)->Unit(benchmark::kMicrosecond);
+
+void BM_Edit2Change_ViewMoves(benchmark::State& state) {
+    Window& w = full();
+    w.ui->ButKom->click();
+    const krum::MapDatabase& db = *w.db;
+    {
+        const QSignalBlocker quiet(w.ui->Edit2);
+        w.ui->Edit2->setText(decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
+    }
+    fromAnotherView(state, w, [&] { krumtest::textChange(w.ui->Edit2); });
+    MainWindowProbe::ListBox1Clear(*w.form);
+    w.state.FirmMode = false;
+}
+BENCHMARK(BM_Edit2Change_ViewMoves)->Unit(benchmark::kMicrosecond);
 
 template <class Rec, int N> int commonestCategory(const krum::Table<Rec, N>& table) {
     std::map<long long, int> members;

@@ -61,7 +61,7 @@ stats() { # FILE NAME -> "median lowest highest"
         END {
             if (NR == 0) { print "- - -"; exit }
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            print m, v[1], v[NR]
+            printf "%.3f %.3f %.3f\n", m, v[1], v[NR]
         }'
 }
 

@@ -471,8 +471,7 @@ void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text
     state_.MapScale = factor;
     Image1->setFixedHeight(step.height);
     Image1->setFixedWidth(step.width);
-    ScrollBox1->setVertPosition(step.target.vert);
-    ScrollBox1->setHorzPosition(step.target.horz);
+    ScrollBox1->setPositions(step.target.horz, step.target.vert);
 }
 
 void TSDIAppForm::But_1000Click(QObject* Sender) {

@@ -106,8 +106,7 @@ int toScroll(long long position) {
 // At 125 m map pixels are display pixels. Vertical first, then horizontal; the box holds each
 // position within its range, so a point near the edge is shown off-centre.
 void centreView(ScrollBox& box, long long x, long long y) {
-    box.setVertPosition(toScroll(y - box.outerHeight() / 2));
-    box.setHorzPosition(toScroll(x - box.outerWidth() / 2));
+    box.setPositions(toScroll(x - box.outerWidth() / 2), toScroll(y - box.outerHeight() / 2));
 }
 
 } // namespace

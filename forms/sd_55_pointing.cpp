@@ -39,8 +39,8 @@ void TSDIAppForm::Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::K
     // Come to 125 m, centred on the point.
     if (state_.MapScale != 1.0) {
         But1_15Click(Sender);
-        ScrollBox1->setHorzPosition(mx - ScrollBox1->outerWidth() / 2);
-        ScrollBox1->setVertPosition(my - ScrollBox1->outerHeight() / 2);
+        ScrollBox1->setPositions(mx - ScrollBox1->outerWidth() / 2,
+                                 my - ScrollBox1->outerHeight() / 2);
     }
     // The colour under the press, highlights included: they are erased only next.
     const QRgb colour = highlights_.mapCanvas().pixel(mx, my);

@@ -178,6 +178,19 @@ void ScrollBox::setVertPosition(int position) {
     verticalScrollBar()->setValue(position);
 }
 
+void ScrollBox::setPositions(int horz, int vert) {
+    syncRanges();
+    holdContent_ = true;
+    horizontalScrollBar()->setValue(horz);
+    verticalScrollBar()->setValue(vert);
+    holdContent_ = false;
+    QScrollArea::scrollContentsBy(0, 0); // puts the content where both bars now say
+}
+
+void ScrollBox::scrollContentsBy(int dx, int dy) {
+    if (!holdContent_) QScrollArea::scrollContentsBy(dx, dy);
+}
+
 bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
     const bool handled = QScrollArea::eventFilter(watched, event);
     if (watched == widget() && event->type() == QEvent::Resize) syncRanges(true);

@@ -26,6 +26,9 @@ class ScrollBox : public QScrollArea {
     void setHorzPosition(int position); // clamped
     int vertPosition() const;
     void setVertPosition(int position); // clamped
+    // Both at once, clamped: the content moves once, where one position after the other would
+    // move it twice (each move copies the pixels still in view).
+    void setPositions(int horz, int vert);
 
     // Frame and scroll bars included.
     int outerWidth() const { return width(); }
@@ -36,6 +39,7 @@ class ScrollBox : public QScrollArea {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
     struct Layout {
@@ -47,6 +51,7 @@ class ScrollBox : public QScrollArea {
     // or always when forced (Qt's own layout of the area may have set them meanwhile).
     void syncRanges(bool force = false) const;
     mutable QSize syncedContent_, syncedInside_;
+    bool holdContent_ = false; // while setPositions sets the bars
 };
 
 } // namespace krum::platform

@@ -14,6 +14,8 @@ class TestScrollBox : public QObject {
   private slots:
     void positionsAreClamped_data();
     void positionsAreClamped();
+    void bothPositionsMoveTheContentOnce_data();
+    void bothPositionsMoveTheContentOnce();
     void rangeFollowsContentBeforeShowing();
     void lineStepIsEight();
     void barsPaintTheirThumbWhereTheyTakePresses();
@@ -55,6 +57,41 @@ void TestScrollBox::positionsAreClamped() {
     QCOMPARE(box.viewport()->size(), box.visibleSize());
     QCOMPARE(QPoint(box.horzPosition(), box.vertPosition()), expected);
     QCOMPARE(picture->pos(), -expected);
+}
+
+// Set together, the positions are clamped as each alone, and the content moves once: each move
+// of a shown content copies the pixels still in view.
+void TestScrollBox::bothPositionsMoveTheContentOnce_data() {
+    positionsAreClamped_data();
+}
+
+void TestScrollBox::bothPositionsMoveTheContentOnce() {
+    QFETCH(QSize, content);
+    QFETCH(QPoint, requested);
+    QFETCH(QPoint, expected);
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(content);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setPositions(10, 10);
+    const QPoint before(box.horzPosition(), box.vertPosition());
+
+    struct MoveCounter : QObject {
+        int moves = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Move) ++moves;
+            return false;
+        }
+    } counter;
+    picture->installEventFilter(&counter);
+    box.setPositions(requested.x(), requested.y());
+    QCOMPARE(QPoint(box.horzPosition(), box.vertPosition()), expected);
+    QCOMPARE(picture->pos(), -expected);
+    QCOMPARE(counter.moves, expected == before ? 0 : 1);
+    picture->removeEventFilter(&counter);
 }
 
 // A scale change resizes the content and sets the positions at once, possibly before the

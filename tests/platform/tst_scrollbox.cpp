@@ -21,6 +21,17 @@ class TestScrollBox : public QObject {
     void barsPaintTheirThumbWhereTheyTakePresses();
 };
 
+namespace {
+// The box of the clamping cases, holding a content of the size; the content, owned by the box.
+QWidget* boxOf600x500(ScrollBox& box, QSize content) {
+    box.resize(600, 500);
+    auto* picture = new QWidget;
+    box.setContent(picture);
+    picture->setFixedSize(content);
+    return picture;
+}
+} // namespace
+
 void TestScrollBox::positionsAreClamped_data() {
     QTest::addColumn<QSize>("content");
     QTest::addColumn<QPoint>("requested");
@@ -40,10 +51,7 @@ void TestScrollBox::positionsAreClamped() {
     QFETCH(QPoint, requested);
     QFETCH(QPoint, expected);
     ScrollBox box;
-    box.resize(600, 500);
-    auto* picture = new QWidget;
-    box.setContent(picture);
-    picture->setFixedSize(content);
+    QWidget* picture = boxOf600x500(box, content);
 
     box.setVertPosition(requested.y());
     box.setHorzPosition(requested.x());
@@ -70,10 +78,7 @@ void TestScrollBox::bothPositionsMoveTheContentOnce() {
     QFETCH(QPoint, requested);
     QFETCH(QPoint, expected);
     ScrollBox box;
-    box.resize(600, 500);
-    auto* picture = new QWidget;
-    box.setContent(picture);
-    picture->setFixedSize(content);
+    QWidget* picture = boxOf600x500(box, content);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setPositions(10, 10);

@@ -12,6 +12,7 @@
 #include "scrollbox.h"
 #include "services.h"
 
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -153,10 +154,20 @@ void TestMainWindow::windowAndRegions() {
     QVERIFY(form.isMaximized());
     QCOMPARE(form.normalGeometry(), QRect(521, 22, 383, 733));
     // Restored, the frame has the normal bounds: under a window manager the client area is the
-    // smaller. The frame stands a few looks before the window is left to the user.
+    // smaller. The frame stands a few looks before the window is left to the user. Looked at
+    // here every 50 ms until it has stood there for three looks: the frame is read from the
+    // server each time, and while a late report of the manager is being answered two reads in
+    // a row need not agree, so the verdict is the last look's, not one more read.
     form.showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
-                              QRect(521, 22, 383, 733), 10000);
+    const QRect normal(521, 22, 383, 733);
+    QRect restored;
+    QDeadlineTimer settling(10000);
+    for (int standing = 0; standing < 3 && !settling.hasExpired();) {
+        QTest::qWait(50);
+        restored = form.geometry().marginsAdded(krum::platform::frameMargins(&form));
+        standing = restored == normal ? standing + 1 : 0;
+    }
+    QCOMPARE(restored, normal);
     QTest::qWait(400);
     // A larger window: the side panel keeps its width, the viewport takes the rest.
     form.resize(1280, 1000);

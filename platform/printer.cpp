@@ -59,8 +59,9 @@ void deflatePiece(DeflatedPiece& piece, int level) noexcept {
     }
 }
 
-// The zlib stream of the data in pieces, each deflated on a thread of its own. Every piece
-// starts without the data before it as history, which costs a little of the ratio.
+// The data compressed in Qt's format (its length big-endian in four bytes, then the zlib
+// stream), in pieces each deflated on a thread of its own. Every piece starts without the data
+// before it as history, which costs a little of the ratio.
 QByteArray deflatedInPieces(const uchar* data, qsizetype size, int level, int count) {
     std::vector<DeflatedPiece> pieces(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -81,7 +82,7 @@ QByteArray deflatedInPieces(const uchar* data, qsizetype size, int level, int co
         }
         deflatePiece(pieces.front(), level);
     }
-    qsizetype length = 2 + 4;
+    qsizetype length = 4 + 2 + 4;
     uLong adler = adler32(0, nullptr, 0);
     for (const auto& piece : pieces) {
         if (!piece.ok) return {};
@@ -90,15 +91,17 @@ QByteArray deflatedInPieces(const uchar* data, qsizetype size, int level, int co
     }
     QByteArray stream;
     stream.reserve(length);
-    // The header: deflate with a 32 KB window, the level's class, and the check bits.
+    char bigEndian[4];
+    qToBigEndian(quint32(size), bigEndian);
+    stream.append(bigEndian, 4);
+    // The zlib header: deflate with a 32 KB window, the level's class, and the check bits.
     const int levelClass = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
     const int header = (0x78 << 8) | (levelClass << 6);
     stream.append(char(0x78)).append(char((levelClass << 6) + 31 - header % 31));
     for (const auto& piece : pieces)
         stream.append(piece.deflated);
-    char trailer[4];
-    qToBigEndian(quint32(adler), trailer);
-    return stream.append(trailer, 4);
+    qToBigEndian(quint32(adler), bigEndian);
+    return stream.append(bigEndian, 4);
 }
 
 } // namespace
@@ -118,13 +121,7 @@ QByteArray qCompress(const uchar* data, qsizetype nbytes, int compressionLevel) 
     const int level = compressionLevel < 0 ? Z_BEST_SPEED : std::min(compressionLevel, 9);
     const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
     const auto pieces = std::min({nbytes / kPieceBytes, kMostPieces, processors});
-    if (pieces > 1) {
-        QByteArray stream = deflatedInPieces(data, nbytes, level, int(pieces));
-        if (stream.isNull()) return {};
-        QByteArray compressed(kHeaderSize, Qt::Uninitialized);
-        qToBigEndian(quint32(nbytes), compressed.data());
-        return compressed.append(stream);
-    }
+    if (pieces > 1) return deflatedInPieces(data, nbytes, level, int(pieces));
     uLongf length = compressBound(uLong(nbytes));
     QByteArray compressed(kHeaderSize + qsizetype(length), Qt::Uninitialized);
     qToBigEndian(quint32(nbytes), compressed.data());

@@ -11,6 +11,7 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
+#include "inputmethod.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
@@ -266,6 +267,7 @@ int Startup::exec() {
     mainWindow_->showMaximized();
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
+    platform::readyInputMethodAhead();
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
     releaseAll();

@@ -52,7 +52,7 @@ title="Электронная карта города Крумь"
 
 : >"$work/results"
 for ((run = 1; run <= runs; run++)); do
-    coproc XL { cd "$work" && "$benchdir/xlatency"; }
+    coproc XL { cd "$work" && "$benchdir/xlatency" ${ACTIONS_TRACE:+-t}; }
     send() { echo "$*" >&"${XL[1]}"; }
     take() { # the answer to the last timed command
         local line

@@ -27,7 +27,9 @@
  *
  * A paint ends once the screen has been still for the quiet time (-q MS, default 40): the
  * time printed is that of the last damage before the stillness, read on the monotonic clock
- * when the event arrives. A command waits up to 10 s for the first damage.
+ * when the event arrives. A command waits up to 10 s for the first damage. With -t every damage
+ * rectangle is also written to standard error, with its time since the last input or start,
+ * to see what the time is made of.
  *
  * Build: cc xlatency.c -lX11 -lXdamage -lXfixes -lXtst */
 #define _GNU_SOURCE
@@ -52,6 +54,8 @@
 static Display* dpy;
 static int damageEvent;
 static double quietMs = 40;
+static int tracing;
+static double inputTime;
 static pid_t child = -1;
 static struct rusage childUsage;
 static int childDone;
@@ -116,7 +120,13 @@ static double pump(double deadline) {
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type == damageEvent + XDamageNotify) {
-                if (!isIgnored((XDamageNotifyEvent*)&ev)) last = nowMs();
+                const XDamageNotifyEvent* d = (XDamageNotifyEvent*)&ev;
+                if (isIgnored(d)) continue;
+                last = nowMs();
+                if (tracing)
+                    fprintf(stderr, "  %8.2f ms  %4d,%-4d %4dx%-4d drawable 0x%lx\n",
+                            last - inputTime, d->area.x, d->area.y, d->area.width, d->area.height,
+                            d->drawable);
             }
         }
         if (last) return last;
@@ -147,6 +157,13 @@ static void settle(void) {
 }
 
 static void print(const char* label, double ms) {
+    if (tracing) {
+        /* The input's wall-clock time too, to lay the trace beside a program's own. */
+        struct timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const double inputWall = wall.tv_sec + wall.tv_nsec / 1e9 - (nowMs() - inputTime) / 1e3;
+        fprintf(stderr, "%s: %.2f ms, input at %.6f\n", label, ms, inputWall);
+    }
     if (ms < 0)
         printf("%s none\n", label);
     else
@@ -178,8 +195,6 @@ static KeyCode keycodeFor(KeySym sym) {
     settle();
     return code;
 }
-
-static double inputTime;
 
 static double timed(double start) {
     const double last = lastDamage(10000);
@@ -234,7 +249,7 @@ static void start(const char* label, char** argv) {
         reap(0);
     }
     childDone = 0;
-    const double t0 = nowMs();
+    const double t0 = inputTime = nowMs();
     child = fork();
     if (child == 0) {
         execvp(argv[0], argv);
@@ -262,11 +277,13 @@ static void quit(const char* label) {
 
 int main(int argc, char** argv) {
     int opt;
-    while ((opt = getopt(argc, argv, "q:")) != -1) {
+    while ((opt = getopt(argc, argv, "q:t")) != -1) {
         if (opt == 'q')
             quietMs = atof(optarg);
+        else if (opt == 't')
+            tracing = 1;
         else {
-            fprintf(stderr, "usage: xlatency [-q QUIET_MS] < COMMANDS\n");
+            fprintf(stderr, "usage: xlatency [-q QUIET_MS] [-t] < COMMANDS\n");
             return 2;
         }
     }

@@ -53,6 +53,13 @@ void InfoDialog::reject() {
     accept();
 }
 
+void InfoDialog::done(int result) {
+    setResult(result);
+    hide(); // ends exec()
+    emit result == Accepted ? accepted() : rejected();
+    emit finished(result);
+}
+
 QFrame* makePictureFrame(QWidget* parent, const char* objectName, const QRect& bounds) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QString::fromLatin1(objectName));

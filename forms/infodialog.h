@@ -32,6 +32,10 @@ class InfoDialog : public QDialog {
     bool isComplete() const { return m_complete; }
     // A window is never shown without its controls: showing it completes it first.
     void setVisible(bool visible) override;
+    // Ends the window by hiding it. QDialog's own closes it, and a closed window loses its
+    // native window: the next showing would create it again, and the window manager take it
+    // in again as new, which made every showing of the magnifier some milliseconds slower.
+    void done(int result) override;
 
   protected:
     // The window's controls, pictures and connections. A window's constructor ends with

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace krum::platform {
 
@@ -23,12 +24,27 @@ void PictureControl::display(QImage* picture) {
     m_picture = picture;
     m_scaledCopies.clear();
     m_copySource = nullptr;
+    updateOpaqueness();
     update();
 }
 
 void PictureControl::setPlacement(Placement placement) {
     m_placement = placement;
+    updateOpaqueness();
     update();
+}
+
+void PictureControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateOpaqueness();
+}
+
+void PictureControl::updateOpaqueness() {
+    const bool covers = m_picture && !m_picture->isNull() && !m_picture->hasAlphaChannel() &&
+                        (m_placement == Placement::Stretch ||
+                         (m_placement == Placement::TopLeft && m_picture->width() >= width() &&
+                          m_picture->height() >= height()));
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
 bool PictureControl::showsScaledCopy() const {

@@ -50,11 +50,15 @@ class PictureControl : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void display(QImage* picture);
+    // An opaque picture that covers the control paints all of it: Qt then leaves out the
+    // background beneath (a full view of the map is a million pixels filled for nothing).
+    void updateOpaqueness();
     bool showsScaledCopy() const;
     QPoint pictureOffset() const;
     const QImage& scaledCopy();

@@ -275,6 +275,15 @@ void TestDialogs::closing() {
     QCOMPARE(watch.seen(), 1);
     QCOMPARE(result, int(QDialog::Accepted)); // every way ends it as "OK" does
     QVERIFY(!w->isVisible());
+    // Ended from inside, it keeps its native window: the next showing needs no new one.
+    if (how != "close command") {
+        const WId id = w->internalWinId();
+        QVERIFY(id);
+        modal::Watcher again(
+            [&](QWidget* shown) { QTest::mouseClick(okOf(shown), Qt::LeftButton); });
+        w->exec();
+        QCOMPARE(w->internalWinId(), id);
+    }
 }
 
 void TestDialogs::picturesAreTheBuiltInOnes_data() {

@@ -35,6 +35,8 @@ class TestPictureControl : public QObject {
   private slots:
     void shownAsPlaced_data();
     void shownAsPlaced();
+    void opaqueOnlyWhereThePictureCoversIt_data();
+    void opaqueOnlyWhereThePictureCoversIt();
     void invalidateRepaintsOnlyThatPart();
     void scaledCopyFromItsSourceUntilDrawnOn();
     void reportsPressesAndDoubleClicks();
@@ -69,6 +71,44 @@ void TestPictureControl::shownAsPlaced() {
         scaled ? picture.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                : picture;
     QCOMPARE(shown.copy(QRect(pictureAt, expected.size())), expected);
+}
+
+// An opaque control tells Qt not to paint what lies beneath it: right only where its picture
+// hides all of it, or the parent's background would be left unpainted around the picture.
+void TestPictureControl::opaqueOnlyWhereThePictureCoversIt_data() {
+    QTest::addColumn<QSize>("controlSize");
+    QTest::addColumn<PictureControl::Placement>("placement");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("opaque");
+    using P = PictureControl::Placement;
+    QTest::newRow("stretched") << QSize(30, 20) << P::Stretch << QImage::Format_RGB32 << true;
+    QTest::newRow("stretched, with alpha")
+        << QSize(60, 40) << P::Stretch << QImage::Format_ARGB32 << false;
+    QTest::newRow("top left, larger picture")
+        << QSize(50, 40) << P::TopLeft << QImage::Format_RGB32 << true;
+    QTest::newRow("top left, smaller picture")
+        << QSize(70, 40) << P::TopLeft << QImage::Format_RGB32 << false;
+    QTest::newRow("centred") << QSize(60, 40) << P::Centre << QImage::Format_RGB32 << false;
+}
+
+void TestPictureControl::opaqueOnlyWhereThePictureCoversIt() {
+    QFETCH(QSize, controlSize);
+    QFETCH(PictureControl::Placement, placement);
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, opaque);
+    QImage picture = gradient(60, 40).convertToFormat(format);
+    PictureControl control;
+    control.setPicture(&picture);
+    control.setPlacement(placement);
+    control.resize(controlSize);
+    control.show(); // a hidden widget hears of its size only as it is shown
+    QCOMPARE(control.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    // Grown past the picture, or left without one, it lets the background show again.
+    control.resize(200, 200);
+    QCOMPARE(control.testAttribute(Qt::WA_OpaquePaintEvent),
+             opaque && placement == PictureControl::Placement::Stretch);
+    control.setPicture(nullptr);
+    QVERIFY(!control.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 void TestPictureControl::invalidateRepaintsOnlyThatPart() {

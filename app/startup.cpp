@@ -11,10 +11,12 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
+#include "fonts.h"
 #include "inputmethod.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
+#include "scrollbox.h"
 #include "sd_55.h"
 #include "services.h"
 #include "textfile.h"
@@ -46,6 +48,8 @@ const QString kFailureCaption = QStringLiteral("Application Error");
 constexpr int kRedStatusLines = 40;
 constexpr int kBlueStatusLines = 14;
 constexpr int kPrintingAheadDelayMs = 1000;
+// Once the main window's first paint is out, before anyone can act on it.
+constexpr int kLettersAheadDelayMs = 60;
 
 // The notice invites firms into the next edition: from February 1997 on, never in January.
 bool noticeDue(const QDate& today) {
@@ -268,6 +272,8 @@ int Startup::exec() {
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     platform::readyInputMethodAhead();
+    QTimer::singleShot(kLettersAheadDelayMs,
+                       [w = mainWindow_.get()] { platform::rasterizeLettersAhead(w); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
     releaseAll();
@@ -300,6 +306,7 @@ void guardStandardStreams() {
 }
 
 void startEarlyWork() {
+    platform::paintMovedContentAnew(); // before the threads below
     // The first text Qt lays out would load fontconfig's configuration and cache on the spot;
     // done here, it overlaps with the application's own set-up.
     static FontSetup fonts;

@@ -771,6 +771,7 @@ int runCold(QPoint hit, QPoint miss) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    krum::platform::paintMovedContentAnew(); // as the program does at entry
     QApplication app(argc, argv);
     // For the measurement of actions in the real program: where to press on a street in the
     // fullest cell, in map pixels, and how many streets that cell lists.

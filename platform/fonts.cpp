@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fonts.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QWidget>
+
 namespace krum::platform {
 
 QString substituteFace(const QString& face) {
@@ -18,6 +23,31 @@ QFont pixelFont(const QString& face, int pixelHeight, bool bold) {
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
+}
+
+void rasterizeLettersAhead(const QWidget* window) {
+    static const QString letters =
+        QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                       " .,:;-–—«»\"'()№/*+!?%");
+    // The window's own format: the letters are kept per face and per kind of target.
+    QImage scratch(QFontMetrics(window->font()).horizontalAdvance(letters) * 2 + 64, 64,
+                   QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QSet<QString> done;
+    const QList<const QWidget*> controls = [window] {
+        QList<const QWidget*> all{window};
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            all.append(w);
+        return all;
+    }();
+    for (const QWidget* w : controls) {
+        const QFont& font = w->font();
+        if (done.contains(font.key())) continue;
+        done.insert(font.key());
+        painter.setFont(font);
+        painter.drawText(QPoint(0, 40), letters);
+    }
 }
 
 } // namespace krum::platform

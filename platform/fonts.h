@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace krum::platform {
 
 // "Arial Cyr" -> "Liberation Sans", "Times New Roman Cyr" -> "Liberation Serif",
@@ -14,5 +16,10 @@ namespace krum::platform {
 QString substituteFace(const QString& face);
 
 QFont pixelFont(const QString& face, int pixelHeight, bool bold = false);
+
+// Draws every letter the city's names use, off the screen, in each face the window and its
+// controls show. Qt rasterises a face's letters the first time they are drawn and keeps them:
+// done ahead, while nobody waits, the first street list or search does not pay for it.
+void rasterizeLettersAhead(const QWidget* window);
 
 } // namespace krum::platform

@@ -121,6 +121,40 @@ QMargins askedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     }
 }
 
+// A window hidden a moment ago may still be held by the window manager, which lets go of it
+// (puts it back on the root window and removes its WM_STATE, or sets it to withdrawn) only as
+// it handles the hiding; mapped again before that, the window was left without a frame. So a
+// window shown again waits for that, a little at most.
+bool heldByManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState) {
+    enum : quint32 { kWithdrawn = 0, kNormal = 1, kIconic = 3 };
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 1), nullptr);
+    quint32 state = kWithdrawn;
+    if (reply && reply->type == wmState && reply->format == 32 &&
+        xcb_get_property_value_length(reply) >= 4)
+        state = *static_cast<const quint32*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (state == kNormal) return true;
+    if (state == kIconic) return false; // managed on purpose; the manager shows it itself
+    // Withdrawn, but perhaps not yet handed back from the manager's frame.
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    const bool framed = tree && tree->parent != tree->root;
+    std::free(tree);
+    return framed;
+}
+
+void waitUntilWithdrawn(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr auto kWait = std::chrono::milliseconds(50);
+    constexpr auto kPoll = std::chrono::microseconds(250);
+    static const xcb_atom_t wmState = internedAtom(connection, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (heldByManager(connection, window, wmState) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+}
+
 // Only an X11 window manager frames a window after it is shown; elsewhere the margins known at
 // once are all there will be.
 bool frameComesLater() {
@@ -202,6 +236,9 @@ void FramePlacement::stop() {
 
 void FramePlacement::place() {
     if (m_done) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection() && m_window->internalWinId())
+        waitUntilWithdrawn(x11->connection(), xcb_window_t(m_window->internalWinId()));
     start();
     QMargins frame = frameMargins(m_window);
     if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));

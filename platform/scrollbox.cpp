@@ -14,6 +14,10 @@
 
 namespace krum::platform {
 
+void paintMovedContentAnew() {
+    if (!qEnvironmentVariableIsSet("QT_NO_FAST_MOVE")) qputenv("QT_NO_FAST_MOVE", "1");
+}
+
 namespace {
 
 // The Windows style's bevelled bars, as wide as the application style's.

@@ -10,6 +10,13 @@
 
 namespace krum::platform {
 
+// Has every scroll box show a moved content by painting it anew, never by moving the pixels
+// still in view: on X11 Qt's fast move uploads the view to the server, copies it there and
+// waits for the server before the next paint, which took longer than painting the view from
+// its picture. The switch is Qt's environment (read at its first move of a widget), so call
+// this at entry, before any other thread runs.
+void paintMovedContentAnew();
+
 class ScrollBox : public QScrollArea {
     Q_OBJECT
   public:

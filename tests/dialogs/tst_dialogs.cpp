@@ -188,7 +188,7 @@ void TestDialogs::frames() {
         static_cast<QDialog*>(shown)->accept();
     });
     w->exec();
-    w->exec();
+    w->exec(); // at once: the window manager may not yet have let go of the window
     QCOMPARE(frames.size(), 2);
     QCOMPARE(frames[1], frames[0]);
     const QRect area = w->screen()->availableGeometry();

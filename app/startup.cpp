@@ -11,7 +11,6 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
-#include "fonts.h"
 #include "inputmethod.h"
 #include "picturefiles.h"
 #include "printer.h"
@@ -49,7 +48,7 @@ constexpr int kRedStatusLines = 40;
 constexpr int kBlueStatusLines = 14;
 constexpr int kPrintingAheadDelayMs = 1000;
 // Once the main window's first paint is out, before anyone can act on it.
-constexpr int kLettersAheadDelayMs = 60;
+constexpr int kFirstUsesAheadDelayMs = 60;
 
 // The notice invites firms into the next edition: from February 1997 on, never in January.
 bool noticeDue(const QDate& today) {
@@ -272,8 +271,7 @@ int Startup::exec() {
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     platform::readyInputMethodAhead();
-    QTimer::singleShot(kLettersAheadDelayMs,
-                       [w = mainWindow_.get()] { platform::rasterizeLettersAhead(w); });
+    QTimer::singleShot(kFirstUsesAheadDelayMs, [w = mainWindow_.get()] { w->prepareFirstUses(); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
     releaseAll();

@@ -2,10 +2,13 @@
 #include "Ab_55.h"
 
 #include "builtinpicture.h"
+#include "display.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
 
 #include <QPushButton>
+
+#include <utility>
 
 using krum::platform::PictureControl;
 
@@ -30,6 +33,21 @@ void TAboutBox::createContents() {
 
     OKButton = makeOkButton({1, 364, 361, 25});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int TAboutBox::execFilling(std::function<void(QImage&)> fill) {
+    m_fill = std::move(fill);
+    const int result = exec();
+    m_fill = nullptr; // in case it was never shown
+    return result;
+}
+
+void TAboutBox::setVisible(bool visible) {
+    InfoDialog::setVisible(visible);
+    if (!visible || !m_fill) return;
+    krum::platform::flushToDisplay(); // the map request goes out now
+    std::exchange(m_fill, nullptr)(picture());
+    ImageAb->update();
 }
 
 QImage& TAboutBox::picture() {

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 class QPushButton;
 
 namespace krum::platform {
@@ -20,10 +22,18 @@ class TAboutBox : public krum::forms::InfoDialog {
 
     // The 346 x 346 picture of ImageAb, refilled before every showing.
     QImage& picture();
+    // Shows the window modally, and draws the picture with fill as soon as the window has been
+    // asked for: the window manager frames the window meanwhile, and its first paint comes
+    // after, with the picture drawn.
+    int execFilling(std::function<void(QImage&)> fill);
+    void setVisible(bool visible) override;
 
     krum::platform::PictureControl* ImageAb = nullptr;
     QPushButton* OKButton = nullptr;
 
   protected:
     void createContents() override;
+
+  private:
+    std::function<void(QImage&)> m_fill;
 };

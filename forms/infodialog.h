@@ -30,6 +30,10 @@ class InfoDialog : public QDialog {
     // Makes the controls and pictures of a window constructed Deferred; once only.
     void completeConstruction();
     bool isComplete() const { return m_complete; }
+    // Its window in the window system, made now, while hidden, so that the first showing only
+    // maps it. (Not through winId(): a widget asked for its id turns native, and so do all its
+    // siblings, which for a window with a parent are the parent's controls.)
+    void createNativeWindow() { create(); }
     // A window is never shown without its controls: showing it completes it first.
     void setVisible(bool visible) override;
     // Ends the window by hiding it. QDialog's own closes it, and a closed window loses its

@@ -68,6 +68,9 @@ class TSDIAppForm : public QWidget {
     void setStatusLines(const QString& red, const QString& blue);
     // The first view: the whole city at 1 km, as its button gives it.
     void showWholeCity() { But_1000Click(nullptr); }
+    // Made while nobody waits, once the window is on the screen: the letters of every face it
+    // shows, and the magnifier's native window, so that their first use only draws and maps.
+    void prepareFirstUses();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

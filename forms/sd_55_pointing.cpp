@@ -6,6 +6,7 @@
 #include "Ab_55.h"
 #include "canvas.h"
 #include "cp1251.h"
+#include "fonts.h"
 #include "grid.h"
 #include "listbox.h"
 #include "mappicture.h"
@@ -90,10 +91,15 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
 void TSDIAppForm::showMagnifier(int x, int y) {
     const krum::MapCorner corner =
         krum::magnifierSource(x, y, Image1->width(), Image1->height(), state_.MapScale);
-    krum::platform::Canvas magnified(&AboutBox->picture());
-    magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget), map_,
-                       QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
-    AboutBox->ImageAb->update();
     AboutBox->OKButton->setFocus();
-    AboutBox->exec();
+    AboutBox->execFilling([this, corner](QImage& picture) {
+        krum::platform::Canvas magnified(&picture);
+        magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget), map_,
+                           QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
+    });
+}
+
+void TSDIAppForm::prepareFirstUses() {
+    krum::platform::rasterizeLettersAhead(this);
+    AboutBox->createNativeWindow();
 }

@@ -23,6 +23,7 @@
 #include "view.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextStream>
@@ -246,8 +247,12 @@ void Startup::present() {
     });
     // The first text drawn loads the list of fonts and the font itself: drawn once off the
     // screen while the splash is being mapped, the button's text is ready for its first paint.
+    // Its backing store too (on X11 a shared memory segment and a pixmap on the server): made
+    // at the first paint, it would come after the manager's answer instead of during it.
     WhileMapping mapping([this] {
         try {
+            if (QBackingStore* store = aboutBox3_->backingStore())
+                store->resize(aboutBox3_->size());
             aboutBox3_->OKButton->grab();
         } catch (const std::bad_alloc&) {
             // Its first paint draws it as before.

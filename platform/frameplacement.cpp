@@ -237,8 +237,9 @@ void FramePlacement::stop() {
 void FramePlacement::place() {
     if (m_done) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection() && m_window->internalWinId())
+    if (m_placedBefore && x11 && x11->connection() && m_window->internalWinId())
         waitUntilWithdrawn(x11->connection(), xcb_window_t(m_window->internalWinId()));
+    m_placedBefore = true;
     start();
     QMargins frame = frameMargins(m_window);
     if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));

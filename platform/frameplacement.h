@@ -49,7 +49,8 @@ class FramePlacement : public QObject {
     When m_when;
     ClientFor m_clientFor;
     bool m_active = false;
-    bool m_done = false; // FirstRestore: placed once, never again
+    bool m_done = false;         // FirstRestore: placed once, never again
+    bool m_placedBefore = false; // shown before: the manager may still hold the window
     int m_tries = 0;
     // The manager reports the frame without moving the window's inside: it is looked for.
     QTimer m_look;

@@ -192,6 +192,8 @@ void Startup::createWindows() {
     aboutBox1_ = std::make_unique<TAboutBox1>(nullptr, deferred);
     aboutBox2_ = std::make_unique<TAboutBox2>(nullptr, deferred);
     aboutBox3_ = std::make_unique<TAboutBox3>();
+    // The manager works out the splash's frame while the rest of start-up goes on.
+    aboutBox3_->prepareFirstShowing();
     aboutBox4_ = std::make_unique<TAboutBox4>(nullptr, deferred);
     mainWindow_->setInfoWindows(aboutBox1_.get(), aboutBox2_.get());
 }

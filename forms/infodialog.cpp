@@ -24,6 +24,11 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
         [this](const QMargins& frame) { return platform::centredOnScreen(this, frame); });
 }
 
+void InfoDialog::prepareFirstShowing() {
+    createNativeWindow();
+    m_placement->askFrameAhead();
+}
+
 void InfoDialog::completeConstruction() {
     if (m_complete) return;
     createContents();

@@ -34,6 +34,8 @@ class InfoDialog : public QDialog {
     // maps it. (Not through winId(): a widget asked for its id turns native, and so do all its
     // siblings, which for a window with a parent are the parent's controls.)
     void createNativeWindow() { create(); }
+    // The same, and the window manager asked already for the frame it will give the window.
+    void prepareFirstShowing();
     // A window is never shown without its controls: showing it completes it first.
     void setVisible(bool visible) override;
     // Ends the window by hiding it. QDialog's own closes it, and a closed window loses its

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace krum::platform {
 
@@ -95,14 +96,13 @@ xcb_window_t rootAnsweringFrameRequests(xcb_connection_t* connection, xcb_window
 
 // The frame the window manager will put round a window not yet mapped: asked of it, and
 // waited for a little. Placed with it, the window is mapped where it belongs instead of being
-// moved there once framed, which the user would see as a jump a frame or two late.
-QMargins askedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    constexpr auto kWait = std::chrono::milliseconds(50);
-    constexpr auto kPoll = std::chrono::microseconds(250);
+// moved there once framed, which the user would see as a jump a frame or two late. The request
+// can go out ahead, and the answer be waited for later.
+bool requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_atom_t request = internedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE) return {};
+    if (request == XCB_ATOM_NONE) return false;
     const xcb_window_t root = rootAnsweringFrameRequests(connection, window, request);
-    if (root == XCB_WINDOW_NONE) return {};
+    if (root == XCB_WINDOW_NONE) return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -112,6 +112,12 @@ QMargins askedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    return true;
+}
+
+QMargins awaitedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr auto kWait = std::chrono::milliseconds(50);
+    constexpr auto kPoll = std::chrono::microseconds(250);
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
         const std::optional<QMargins> frame = frameExtentsProperty(connection, window);
@@ -186,7 +192,16 @@ QMargins askedFrameMargins(const QWidget* window) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const WId id = window->internalWinId();
     if (!x11 || !x11->connection() || !id) return {};
-    return askedFrameExtents(x11->connection(), xcb_window_t(id));
+    if (!requestFrameExtents(x11->connection(), xcb_window_t(id))) return {};
+    return awaitedFrameExtents(x11->connection(), xcb_window_t(id));
+}
+
+void FramePlacement::askFrameAhead() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const WId id = m_window->internalWinId();
+    if (!x11 || !x11->connection() || !id || !marginsSeen().value(kindOf(m_window)).isNull())
+        return;
+    m_askedAhead = requestFrameExtents(x11->connection(), xcb_window_t(id));
 }
 
 QRect centredOnScreen(const QWidget* window, const QMargins& frame) {
@@ -243,6 +258,10 @@ void FramePlacement::place() {
     start();
     QMargins frame = frameMargins(m_window);
     if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));
+    if (frame.isNull() && std::exchange(m_askedAhead, false)) {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        frame = awaitedFrameExtents(x11->connection(), xcb_window_t(m_window->internalWinId()));
+    }
     if (frame.isNull()) frame = askedFrameMargins(m_window);
     m_window->setGeometry(m_clientFor(frame));
 }

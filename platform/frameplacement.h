@@ -35,6 +35,10 @@ class FramePlacement : public QObject {
     // Places the window now and again as its frame is reported; for EveryShowing, call it as
     // the window is shown (from its showEvent).
     void place();
+    // For a window whose native window exists but is not shown yet: asks the window manager
+    // for the frame now, so that its answer comes while other work goes on, not while place()
+    // waits for it.
+    void askFrameAhead();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +55,7 @@ class FramePlacement : public QObject {
     bool m_active = false;
     bool m_done = false;         // FirstRestore: placed once, never again
     bool m_placedBefore = false; // shown before: the manager may still hold the window
+    bool m_askedAhead = false;
     int m_tries = 0;
     // The manager reports the frame without moving the window's inside: it is looked for.
     QTimer m_look;

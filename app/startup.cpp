@@ -278,7 +278,8 @@ int Startup::exec() {
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     platform::readyInputMethodAhead();
-    QTimer::singleShot(kFirstUsesAheadDelayMs, [w = mainWindow_.get()] { w->prepareFirstUses(); });
+    QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),
+                       [w = mainWindow_.get()] { w->prepareFirstUses(); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
     const int code = QApplication::exec();
     releaseAll();

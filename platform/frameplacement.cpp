@@ -115,16 +115,23 @@ bool requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
     return true;
 }
 
-QMargins awaitedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+// Looks again every 250 µs until found() holds, 50 ms at most: what the window manager is
+// asked for comes from another process. Whether it came.
+template <class Found> bool lookBriefly(Found found) {
     constexpr auto kWait = std::chrono::milliseconds(50);
     constexpr auto kPoll = std::chrono::microseconds(250);
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
-        const std::optional<QMargins> frame = frameExtentsProperty(connection, window);
-        if (frame) return *frame;
-        if (std::chrono::steady_clock::now() >= deadline) return {};
+        if (found()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kPoll);
     }
+}
+
+QMargins awaitedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    std::optional<QMargins> frame;
+    lookBriefly([&] { return (frame = frameExtentsProperty(connection, window)).has_value(); });
+    return frame.value_or(QMargins());
 }
 
 // A window hidden a moment ago may still be held by the window manager, which lets go of it
@@ -151,14 +158,9 @@ bool heldByManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
 }
 
 void waitUntilWithdrawn(xcb_connection_t* connection, xcb_window_t window) {
-    constexpr auto kWait = std::chrono::milliseconds(50);
-    constexpr auto kPoll = std::chrono::microseconds(250);
     static const xcb_atom_t wmState = internedAtom(connection, "WM_STATE");
     if (wmState == XCB_ATOM_NONE) return;
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (heldByManager(connection, window, wmState) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    lookBriefly([&] { return !heldByManager(connection, window, wmState); });
 }
 
 // Only an X11 window manager frames a window after it is shown; elsewhere the margins known at
@@ -252,16 +254,15 @@ void FramePlacement::stop() {
 void FramePlacement::place() {
     if (m_done) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (m_placedBefore && x11 && x11->connection() && m_window->internalWinId())
-        waitUntilWithdrawn(x11->connection(), xcb_window_t(m_window->internalWinId()));
+    const bool onX11 = x11 && x11->connection() && m_window->internalWinId();
+    const auto id = xcb_window_t(m_window->internalWinId());
+    if (onX11 && m_placedBefore) waitUntilWithdrawn(x11->connection(), id);
     m_placedBefore = true;
+    const bool askedAhead = std::exchange(m_askedAhead, false);
     start();
     QMargins frame = frameMargins(m_window);
     if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));
-    if (frame.isNull() && std::exchange(m_askedAhead, false)) {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        frame = awaitedFrameExtents(x11->connection(), xcb_window_t(m_window->internalWinId()));
-    }
+    if (frame.isNull() && onX11 && askedAhead) frame = awaitedFrameExtents(x11->connection(), id);
     if (frame.isNull()) frame = askedFrameMargins(m_window);
     m_window->setGeometry(m_clientFor(frame));
 }

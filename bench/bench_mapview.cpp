@@ -51,6 +51,12 @@ QString decoded(std::string_view cp1251) {
     return QString::fromStdU16String(krum::decodeCp1251(cp1251));
 }
 
+// Puts the text in the box without running its change event, which the benchmark then runs.
+void setTextQuietly(QLineEdit* edit, const QString& text) {
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
+}
+
 // How a window is made: as the benchmarks always made it, or as start-up makes the real
 // program's (the map decoded and its copies made on the worker, painted once off the screen,
 // the first view at 1 km), for the handlers' first calls to find what they would find there.
@@ -370,10 +376,7 @@ void BM_Edit1Change(benchmark::State& state) {
     const krum::MapDatabase& db = *w.db;
     const QString prefix =
         decoded(db.Streets[db.StreetCount()].Name.view()).left(int(state.range(0)));
-    {
-        const QSignalBlocker quiet(w.ui->Edit1);
-        w.ui->Edit1->setText(prefix);
-    }
+    setTextQuietly(w.ui->Edit1, prefix);
     for (auto _ : state)
         krumtest::textChange(w.ui->Edit1);
     MainWindowProbe::ListBox1Clear(*w.form);
@@ -404,10 +407,7 @@ void BM_Edit1Change_ViewMoves(benchmark::State& state) {
     Window& w = full();
     w.ui->ButStreet->click();
     const krum::MapDatabase& db = *w.db;
-    {
-        const QSignalBlocker quiet(w.ui->Edit1);
-        w.ui->Edit1->setText(decoded(db.Streets[db.StreetCount()].Name.view()).left(5));
-    }
+    setTextQuietly(w.ui->Edit1, decoded(db.Streets[db.StreetCount()].Name.view()).left(5));
     fromAnotherView(state, w, [&] { krumtest::textChange(w.ui->Edit1); });
     MainWindowProbe::ListBox1Clear(*w.form);
 }
@@ -419,10 +419,7 @@ void BM_Edit2Change(benchmark::State& state) {
     w.ui->ButKom->click();
     const krum::MapDatabase& db = *w.db;
     const QString prefix = decoded(db.Firms[db.FirmCount()].Name.view()).left(5);
-    {
-        const QSignalBlocker quiet(w.ui->Edit2);
-        w.ui->Edit2->setText(prefix);
-    }
+    setTextQuietly(w.ui->Edit2, prefix);
     for (auto _ : state)
         krumtest::textChange(w.ui->Edit2);
     MainWindowProbe::ListBox1Clear(*w.form);
@@ -435,10 +432,7 @@ void BM_Edit2Change_ViewMoves(benchmark::State& state) {
     Window& w = full();
     w.ui->ButKom->click();
     const krum::MapDatabase& db = *w.db;
-    {
-        const QSignalBlocker quiet(w.ui->Edit2);
-        w.ui->Edit2->setText(decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
-    }
+    setTextQuietly(w.ui->Edit2, decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
     fromAnotherView(state, w, [&] { krumtest::textChange(w.ui->Edit2); });
     MainWindowProbe::ListBox1Clear(*w.form);
     w.state.FirmMode = false;
@@ -536,25 +530,26 @@ void BM_Timer3Timer(benchmark::State& state) {
         krumtest::tick(w.ui->Timer3);
 }
 BENCHMARK(BM_Timer3Timer)->Unit(benchmark::kMicrosecond);
+// The magnifier's copy for a right press in the middle of the view, as the press makes it.
+void magnifyViewCentre(Window& w, TAboutBox& magnifier) {
+    const krum::MapCorner corner =
+        krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, w.ui->Image1->width(),
+                              w.ui->Image1->height(), w.state.MapScale);
+    krum::platform::Canvas magnified(&magnifier.picture());
+    magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
+                       MainWindowProbe::mapPicture(*w.form),
+                       QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
+    magnifier.ImageAb->update();
+}
 
 // The magnifier's copy for a right press in the middle of the 125 m view (the modal window
 // itself is left out): 250 x 250 map pixels stretched onto its 346 x 346 picture.
 void BM_MagnifierCopy(benchmark::State& state) {
     Window& w = shipped();
     w.applyScale(3);
-    TSDIAppForm& f = *w.form;
-    const krumtest::MainControls& ui = *w.ui;
-    TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(f, "AboutBox");
-    for (auto _ : state) {
-        const krum::MapCorner corner =
-            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, ui.Image1->width(),
-                                  ui.Image1->height(), w.state.MapScale);
-        krum::platform::Canvas magnified(&magnifier->picture());
-        magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
-                           MainWindowProbe::mapPicture(f),
-                           QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
-        magnifier->ImageAb->update();
-    }
+    TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(*w.form, "AboutBox");
+    for (auto _ : state)
+        magnifyViewCentre(w, *magnifier);
 }
 BENCHMARK(BM_MagnifierCopy)->Unit(benchmark::kMicrosecond);
 
@@ -687,10 +682,6 @@ int runCold(QPoint hit, QPoint miss) {
         const double eventsMs = millisecondsSince(left);
         std::printf("%s %.3f\n%s/events %.3f\n", name, handlerMs, name, eventsMs);
     };
-    const auto typed = [](QLineEdit* edit, const QString& text) {
-        const QSignalBlocker quiet(edit);
-        edit->setText(text);
-    };
 
     // The hit test draws on the map, which the program does at 125 m only: a drawing while the
     // view shows a scaled copy drops the copies the worker made, and the next scales would make
@@ -718,12 +709,12 @@ int runCold(QPoint hit, QPoint miss) {
     // The directories: the last street's and the last firm's names typed in.
     timed("ButStreetClick", [&] { ui.ButStreet->click(); });
     const QString street = decoded(db.Streets[db.StreetCount()].Name.view());
-    typed(ui.Edit1, street.left(1));
+    setTextQuietly(ui.Edit1, street.left(1));
     timed("Edit1Change.first", [&] { krumtest::textChange(ui.Edit1); });
-    typed(ui.Edit1, street.left(5));
+    setTextQuietly(ui.Edit1, street.left(5));
     timed("Edit1Change.later", [&] { krumtest::textChange(ui.Edit1); });
     timed("ButKomClick", [&] { ui.ButKom->click(); });
-    typed(ui.Edit2, decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
+    setTextQuietly(ui.Edit2, decoded(db.Firms[db.FirmCount()].Name.view()).left(5));
     timed("Edit2Change", [&] { krumtest::textChange(ui.Edit2); });
     ui.ButKom->click(); // back to the categories
     ui.ListBox3->setItemIndex(commonestCategory(db.Firms));
@@ -753,16 +744,7 @@ int runCold(QPoint hit, QPoint miss) {
 
     // The magnifier's copy for a right press in the middle of the view, as BM_MagnifierCopy.
     TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(f, "AboutBox");
-    timed("magnifier.copy", [&] {
-        const krum::MapCorner corner =
-            krum::magnifierSource(krum::kMapWidth / 2, krum::kMapHeight / 2, ui.Image1->width(),
-                                  ui.Image1->height(), w.state.MapScale);
-        krum::platform::Canvas magnified(&magnifier->picture());
-        magnified.copyRect(QRect(0, 0, krum::kMagnifierTarget, krum::kMagnifierTarget),
-                           MainWindowProbe::mapPicture(f),
-                           QRect(corner.X, corner.Y, krum::kMagnifiedSide, krum::kMagnifiedSide));
-        magnifier->ImageAb->update();
-    });
+    timed("magnifier.copy", [&] { magnifyViewCentre(w, *magnifier); });
     std::fflush(stdout);
     return 0;
 }

@@ -30,24 +30,21 @@ void rasterizeLettersAhead(const QWidget* window) {
         QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
                        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
                        " .,:;-–—«»\"'()№/*+!?%");
-    // The window's own format: the letters are kept per face and per kind of target.
+    // An opaque target, as a window's backing store is: the letters are kept per face and per
+    // kind of target.
     QImage scratch(QFontMetrics(window->font()).horizontalAdvance(letters) * 2 + 64, 64,
                    QImage::Format_RGB32);
     QPainter painter(&scratch);
     QSet<QString> done;
-    const QList<const QWidget*> controls = [window] {
-        QList<const QWidget*> all{window};
-        for (const QWidget* w : window->findChildren<QWidget*>())
-            all.append(w);
-        return all;
-    }();
-    for (const QWidget* w : controls) {
-        const QFont& font = w->font();
-        if (done.contains(font.key())) continue;
+    const auto draw = [&](const QFont& font) {
+        if (done.contains(font.key())) return;
         done.insert(font.key());
         painter.setFont(font);
         painter.drawText(QPoint(0, 40), letters);
-    }
+    };
+    draw(window->font());
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        draw(w->font());
 }
 
 } // namespace krum::platform

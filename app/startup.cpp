@@ -112,11 +112,12 @@ class WhileMapping : public QObject {
     std::function<void()> then_;
 };
 
-// The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
+// The map picture's copies at the scales below 125 m, made in the background once it is decoded.
 QList<QSize> mapCopySizes() {
     QList<QSize> copies;
-    for (const double factor : {0.25, 0.5, 0.75})
-        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
+    for (const double factor : kScaleFactors)
+        if (factor != 1.0)
+            copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
     return copies;
 }
 

@@ -17,10 +17,12 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
+#include "Ab_552.h"
 #include "backgroundpicture.h"
 #include "builtinpicture.h"
 #include "canvas.h"
 #include "categories.h"
+#include "conveniences.h"
 #include "fonts.h"
 #include "frameplacement.h"
 #include "groupbox.h"
@@ -144,6 +146,7 @@ TSDIAppForm::~TSDIAppForm() = default;
 void TSDIAppForm::setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText) {
     AboutBox1 = about;
     AboutBox2 = referenceText;
+    if (conveniences_) conveniences_->addTextFind(AboutBox2);
 }
 
 void TSDIAppForm::setStatusLines(const QString& red, const QString& blue) {
@@ -251,7 +254,6 @@ void TSDIAppForm::createControls() {
     setTextColor(Panel4, Qt::blue);
     Panel3 = panel(this, "Panel3");
     ScrollBox1 = make<ScrollBox>(this, "ScrollBox1", QRect());
-    ScrollBox1->setFocusPolicy(Qt::NoFocus); // the map viewport is not in the focus order
 
     // Top bar.
     Button1 = button(Panel1, "Button1", QStringLiteral("Историческая справка"), {6, 2, 160, 23});

@@ -112,11 +112,12 @@ class WhileMapping : public QObject {
     std::function<void()> then_;
 };
 
-// The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
+// The map picture's copies at the scales below 125 m, made in the background once it is decoded.
 QList<QSize> mapCopySizes() {
     QList<QSize> copies;
-    for (const double factor : {0.25, 0.5, 0.75})
-        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
+    for (const double factor : kScaleFactors)
+        if (factor != 1.0)
+            copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
     return copies;
 }
 
@@ -131,8 +132,9 @@ void reportToUser(const QString& text) {
 
 QString startupFailureText(const Failure& failure) {
     const QString cause = QString::fromStdString(failure.message) + QLatin1Char('.');
-    if (failure.path.empty()) return QStringLiteral("The map cannot start: ") + cause;
-    return QStringLiteral("The map cannot read its data file %1: ")
+    // The lead-in is the interface's language; the cause after it is the message as it stands.
+    if (failure.path.empty()) return QStringLiteral("Карта не может запуститься: ") + cause;
+    return QStringLiteral("Не удалось прочитать файл данных %1: ")
                .arg(QString::fromLocal8Bit(failure.path.c_str())) +
            cause;
 }
@@ -169,9 +171,9 @@ bool Startup::prepareAll() {
     db_ = loadMapDatabase(state_.ExeDir, failure);
     if (failure) return fail(*failure);
 
-    // Window set-up. The name, not the display name: on X11 the display name would end every
-    // window's caption.
-    QApplication::setApplicationName(forms::kApplicationTitle);
+    // Window set-up. The application title is the name under the minimised main window, which
+    // task lists show (createWindows); the application's own name stays "krum", the window class
+    // that the desktop entry names.
     createWindows();
     if (!readStatusLines()) return false;
 

@@ -457,7 +457,7 @@ void BM_CategoryChoice_Firms(benchmark::State& state) {
     for (auto _ : state)
         krumtest::userChoice(w.ui->ListBox3);
     state.counters["records"] = w.db->FirmCount();
-    state.counters["hits"] = MainWindowProbe::firmHits(*w.form);
+    state.counters["hits"] = w.ui->ListBox1->count() - 1; // under the header
 }
 BENCHMARK(BM_CategoryChoice_Firms)->Unit(benchmark::kMicrosecond);
 
@@ -469,7 +469,7 @@ void BM_CategoryChoice_Offices(benchmark::State& state) {
     for (auto _ : state)
         krumtest::userChoice(w.ui->ListBox2);
     state.counters["records"] = w.db->OfficeCount();
-    state.counters["hits"] = MainWindowProbe::officeHits(*w.form);
+    state.counters["hits"] = w.ui->ListBox1->count() - 1;
 }
 BENCHMARK(BM_CategoryChoice_Offices)->Unit(benchmark::kMicrosecond);
 

@@ -28,6 +28,7 @@
 #include "memo.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
+#include "scales.h"
 #include "scrollbox.h"
 #include "services.h"
 #include "textcontrols.h"
@@ -46,6 +47,8 @@
 #include <initializer_list>
 #include <new>
 
+using krum::forms::kScales;
+using krum::forms::Scale;
 using krum::platform::GroupBox;
 using krum::platform::ListBox;
 using krum::platform::Memo;
@@ -186,6 +189,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     return b;
 }
 
+QPushButton* makeScaleButton(QWidget* parent, const Scale& scale, QRect geometry) {
+    auto* b = button(parent, scale.button, scale.captionText(), geometry);
+    b->setAccessibleName(scale.name());
+    return b;
+}
+
 QLabel* panel(QWidget* parent, const char* name) {
     auto* p = make<QLabel>(parent, name, QRect());
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -283,10 +292,10 @@ void TSDIAppForm::createControls() {
     BitBtnUp = button(GroupBox1, "BitBtnUp", QString(), {30, 16, 23, 27});
     BitBtnRi = button(GroupBox1, "BitBtnRi", QString(), {54, 32, 23, 27});
     BitBtnDown = button(GroupBox1, "BitBtnDown", QString(), {30, 46, 23, 27});
-    But_1000 = button(GroupBox1, "But_1000", QStringLiteral("1км"), {98, 34, 35, 17});
-    But_500 = button(GroupBox1, "But_500", QStringLiteral("500м"), {160, 34, 33, 17});
-    But1_1 = button(GroupBox1, "But1_1", QStringLiteral("200м"), {98, 58, 35, 17});
-    But1_15 = button(GroupBox1, "But1_15", QStringLiteral("125м"), {160, 58, 33, 17});
+    But_1000 = makeScaleButton(GroupBox1, kScales[0], {98, 34, 35, 17});
+    But_500 = makeScaleButton(GroupBox1, kScales[1], {160, 34, 33, 17});
+    But1_1 = makeScaleButton(GroupBox1, kScales[2], {98, 58, 35, 17});
+    But1_15 = makeScaleButton(GroupBox1, kScales[3], {160, 58, 33, 17});
 
     GroupOrg = make<GroupBox>(Panel3, "GroupOrg", {9, 147, 208, 47});
     GroupOrg->setTitle(QStringLiteral("Организации"));
@@ -460,34 +469,40 @@ void TSDIAppForm::Button4Click(QObject*) {
 // 5. Zoom and scrolling
 // ---------------------------------------------------------------------------------------------
 
-void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text, bool clearsMemo) {
+void TSDIAppForm::applyScale(QObject* Sender, const Scale& scale) {
     ListBox1Clear(Sender);
-    Label4->setText(text);
+    Label4->setText(scale.labelText());
     Label4->adjustSize();
-    if (clearsMemo) Memo1->clearLines();
+    if (scale.clearsMemo1) Memo1->clearLines();
     const krum::ZoomStep step = krum::zoomStep(
         {ScrollBox1->horzPosition(), ScrollBox1->vertPosition()}, ScrollBox1->outerWidth(),
-        ScrollBox1->outerHeight(), state_.MapScale, factor);
-    state_.MapScale = factor;
+        ScrollBox1->outerHeight(), state_.MapScale, scale.factor);
+    state_.MapScale = scale.factor;
     Image1->setFixedHeight(step.height);
     Image1->setFixedWidth(step.width);
     ScrollBox1->setPositions(step.target.horz, step.target.vert);
 }
 
 void TSDIAppForm::But_1000Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[0], QStringLiteral("1 км"), true);
+    applyScale(Sender, kScales[0]);
 }
 
 void TSDIAppForm::But_500Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[1], QStringLiteral("500 м"), true);
+    applyScale(Sender, kScales[1]);
 }
 
 void TSDIAppForm::But1_1Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[2], QStringLiteral("200 м"), true);
+    applyScale(Sender, kScales[2]);
 }
 
 void TSDIAppForm::But1_15Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[3], QStringLiteral("125 м"), false);
+    applyScale(Sender, kScales[3]);
+}
+
+QPushButton* TSDIAppForm::scaleButton(const Scale& scale) const {
+    auto* b = GroupBox1->findChild<QPushButton*>(QLatin1String(scale.button));
+    Q_ASSERT(b); // every scale has its button in the scale group
+    return b;
 }
 
 void TSDIAppForm::BitBtnLClick(QObject*) {

@@ -36,6 +36,10 @@ class TAboutBox;
 class TAboutBox1;
 class TAboutBox2;
 
+namespace krum::forms {
+struct Scale;
+} // namespace krum::forms
+
 namespace krum::platform {
 class Canvas;
 class ListBox;
@@ -199,8 +203,9 @@ class TSDIAppForm : public QWidget {
     };
     void arrangeSharedArea(SharedArea arrangement);
     void loadPictures();
-    // One of the four scale changes.
-    void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);
+    // One of the four scale changes, and the button that runs it.
+    void applyScale(QObject* Sender, const krum::forms::Scale& scale);
+    QPushButton* scaleButton(const krum::forms::Scale& scale) const;
     void showMagnifier(int x, int y);
 
     // Keys, wheel, tooltips and accessible names on top of the handlers
@@ -223,8 +228,4 @@ class TSDIAppForm : public QWidget {
     TAboutBox1* AboutBox1 = nullptr;
     TAboutBox2* AboutBox2 = nullptr;
     QPoint wheelRest_; // eighths of a degree turned but not yet a notch
-    // What the last category choice listed, and the grid cell of the last street hit test.
-    std::int16_t officeHits_ = 0;
-    std::int16_t firmHits_ = 0;
-    std::int16_t hitCell_ = 0;
 };

@@ -11,11 +11,9 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
-#include "inputmethod.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
-#include "scrollbox.h"
 #include "sd_55.h"
 #include "services.h"
 #include "textfile.h"
@@ -112,12 +110,12 @@ class WhileMapping : public QObject {
     std::function<void()> then_;
 };
 
-// The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
+// The map picture's copy at 1 km, made in the background once it is decoded; the map control
+// paints the larger scales from the map itself.
+const QSize kMapSize(kMapWidth, kMapHeight);
+
 QList<QSize> mapCopySizes() {
-    QList<QSize> copies;
-    for (const double factor : {0.25, 0.5, 0.75})
-        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
-    return copies;
+    return {QSize(scaledExtent(0.25, kMapWidth), scaledExtent(0.25, kMapHeight))};
 }
 
 void reportToUser(const QString& text) {
@@ -239,7 +237,7 @@ void Startup::present() {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
         // Decoded while the windows are being completed; before, it would only have
         // competed with the splash for the processors.
-        pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
+        pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
         try {
             completeWindows();
         } catch (const std::bad_alloc&) {
@@ -266,7 +264,7 @@ void Startup::present() {
     aboutBox3_->removeEventFilter(&mapping);
     aboutBox3_->removeEventFilter(&painted);
     if (outOfMemory) throw std::bad_alloc();
-    pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
+    pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
     completeWindows();
     mainWindow_->adoptMapPicture();
     mainWindow_->showWholeCity();
@@ -277,7 +275,6 @@ int Startup::exec() {
     mainWindow_->showMaximized();
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
-    platform::readyInputMethodAhead();
     QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),
                        [w = mainWindow_.get()] { w->prepareFirstUses(); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
@@ -312,14 +309,13 @@ void guardStandardStreams() {
 }
 
 void startEarlyWork() {
-    platform::paintMovedContentAnew(); // before the threads below
     // The first text Qt lays out would load fontconfig's configuration and cache on the spot;
     // done here, it overlaps with the application's own set-up.
     static FontSetup fonts;
     if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
     // The map's pixels only: whether they fit is known before anything is shown, and the
     // decoding waits until the splash is on the screen.
-    pictures::reserveBackgroundPicture(pictures::kMap, mapCopySizes());
+    pictures::reserveBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
     // The pictures of the windows made before the splash is shown: the main window's icon and
     // the splash's own.
     pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});

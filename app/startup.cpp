@@ -132,8 +132,9 @@ void reportToUser(const QString& text) {
 
 QString startupFailureText(const Failure& failure) {
     const QString cause = QString::fromStdString(failure.message) + QLatin1Char('.');
-    if (failure.path.empty()) return QStringLiteral("The map cannot start: ") + cause;
-    return QStringLiteral("The map cannot read its data file %1: ")
+    // The lead-in is the interface's language; the cause after it is the message as it stands.
+    if (failure.path.empty()) return QStringLiteral("Карта не может запуститься: ") + cause;
+    return QStringLiteral("Не удалось прочитать файл данных %1: ")
                .arg(QString::fromLocal8Bit(failure.path.c_str())) +
            cause;
 }
@@ -174,8 +175,6 @@ bool Startup::prepareAll() {
     db_ = loadMapDatabase(state_.ExeDir, failure);
     if (failure) return fail(*failure);
 
-    // The name, not the display name: on X11 the display name would end every window's caption.
-    QApplication::setApplicationName(forms::kApplicationTitle);
     // The map's pixels were reserved at entry: one that does not fit ends start-up here.
     if (pictures::backgroundPictureStarted(pictures::kMap) && !pictures::backgroundPictureHeld())
         return outOfMemory();

@@ -584,9 +584,9 @@ class PageImagePrinter : public krum::platform::Printer {
     void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override {
         krum::platform::drawImageUnsmoothed(*m_painter, pageRect, image, imageRect);
     }
-    bool endJob() override {
+    void endJob(JobDone done) override {
         m_painter.reset();
-        return succeed();
+        if (done) done({});
     }
 
   private:
@@ -638,7 +638,7 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
                        rect(layout.emblemSource));
         page.copyImage(rect(layout.mapPage), MainWindowProbe::mapPicture(*w.form),
                        rect(layout.mapSource));
-        page.endJob();
+        page.endJob({});
     }
 }
 BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -334,10 +335,18 @@ void TestKrumdata::buildNamesTheSourceLines() {
                           "krumdata: " + out + ": 2 errors, 1 warning"}));
 }
 
-// A data set without its map picture passes, and the check says what it left out.
+// A data set without its map picture passes. An installed set, with no pictures directory, is
+// checked without a word about the picture; where the pictures directory lacks the map, the
+// check says what it left out.
 void TestKrumdata::checkWithoutPictureSaysSo() {
     QTemporaryDir tmp;
     QVERIFY(!krumdata::writeDataFiles(tmp.path(), smallSet()));
+    const Run installed = runTool({"check", tmp.path()});
+    QCOMPARE(installed.code, 0);
+    QCOMPARE(installed.err, QString());
+    QCOMPARE(installed.out, "3 streets, 2 organisations, 0 warnings");
+
+    QVERIFY(QDir(tmp.path()).mkdir("pictures"));
     const Run r = runTool({"check", tmp.path()});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.err.startsWith("pictures/map.bmp: note: the map picture is not there") &&
@@ -345,7 +354,6 @@ void TestKrumdata::checkWithoutPictureSaysSo() {
              qPrintable(r.err));
     QCOMPARE(r.out, "3 streets, 2 organisations, 0 warnings");
 
-    QVERIFY(QDir(tmp.path()).mkdir("pictures"));
     writeText(tmp.filePath("pictures/map.bmp"), "BM not a picture");
     const Run broken = runTool({"check", tmp.path()});
     QCOMPARE(broken.code, 1);
@@ -361,6 +369,8 @@ void TestKrumdata::helpAndVersion_data() {
     QTest::addColumn<QString>("expected"); // on standard output
     QTest::newRow("krumdata --help") << KRUMDATA_EXE << "--help"
                                      << "check DIR";
+    QTest::newRow("krumdata -h") << KRUMDATA_EXE << "-h"
+                                 << "Usage: krumdata [--help | --version] COMMAND";
     QTest::newRow("krumdata --version") << KRUMDATA_EXE << "--version"
                                         << "krumdata " KRUM_VERSION;
 #ifdef KRUMCITYGEN_EXE // built only when asked for
@@ -379,6 +389,12 @@ void TestKrumdata::helpAndVersion() {
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    // The help names the program by its name alone and lists only its own options.
+    if (program == KRUMDATA_EXE && option != "--version") {
+        QVERIFY2(r.out.startsWith("Usage: krumdata "), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("--help-all") && !r.out.contains(QFileInfo(program).path()),
+                 qPrintable(r.out));
+    }
 }
 
 void TestKrumdata::brokenDataSet_data() {

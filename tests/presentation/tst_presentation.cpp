@@ -237,7 +237,6 @@ void TestPresentation::windowsCreatedHidden() {
     env.showModal = [](QDialog&) {};
     Startup startup(env);
     QVERIFY(startup.prepare());
-    QCOMPARE(QApplication::applicationName(), QStringLiteral("КРУМЬ'96"));
 
     QStringList names;
     for (QWidget* w : QApplication::topLevelWidgets()) {

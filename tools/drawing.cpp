@@ -73,7 +73,7 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 {"green", Shape::Green},       {"water", Shape::Water},
                 {"paved", Shape::Paved},       {"rail", Shape::Rail},
                 {"building", Shape::Building}, {"bridge", Shape::Bridge},
-                {"siding", Shape::Siding}};
+                {"siding", Shape::Siding},     {"works", Shape::Works}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
@@ -132,10 +132,11 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 }
 
 QByteArray drawingSource(const Drawing& drawing) {
-    static const char* kinds[] = {"land",  "residential", "green",    "water",  "paved",
-                                  "river", "rail",        "building", "bridge", "siding"};
+    static const char* kinds[] = {"land", "residential", "green",  "water",  "paved", "river",
+                                  "rail", "building",    "bridge", "siding", "works"};
     QString out = "# The drawing of the city under its streets, painted in this order:\n"
                   "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
+                  "#   works x,y ...                                    a works' building\n"
                   "#   river WIDTH x,y ...                              water along a line\n"
                   "#   rail|siding x,y ...                              a railway line\n"
                   "#   bridge x,y ...                                   streets over the railway\n"
@@ -271,6 +272,11 @@ void paintShape(QPainter& p, const Shape& s) {
         return fill(kStreet);
     case Shape::Building:
         return fill(kBlack);
+    case Shape::Works:
+        p.setPen(QPen(QColor(kBlack), 1));
+        p.setBrush(QColor(kStreet));
+        p.drawPolygon(s.points, Qt::OddEvenFill);
+        return;
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;

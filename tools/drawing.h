@@ -27,7 +27,8 @@ struct Shape {
         Rail,
         Building,
         Bridge,
-        Siding
+        Siding,
+        Works // a works' or a depot's building: grey with a black outline, never a block of houses
     } kind = Land;
     int width = 0;   // River only
     QPolygon points; // polygon, or polyline for River, Rail and Siding

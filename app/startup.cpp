@@ -115,7 +115,8 @@ class WhileMapping : public QObject {
 const QSize kMapSize(kMapWidth, kMapHeight);
 
 QList<QSize> mapCopySizes() {
-    return {QSize(scaledExtent(0.25, kMapWidth), scaledExtent(0.25, kMapHeight))};
+    return {QSize(scaledExtent(kScaleFactors[0], kMapWidth),
+                  scaledExtent(kScaleFactors[0], kMapHeight))};
 }
 
 void reportToUser(const QString& text) {
@@ -129,8 +130,9 @@ void reportToUser(const QString& text) {
 
 QString startupFailureText(const Failure& failure) {
     const QString cause = QString::fromStdString(failure.message) + QLatin1Char('.');
-    if (failure.path.empty()) return QStringLiteral("The map cannot start: ") + cause;
-    return QStringLiteral("The map cannot read its data file %1: ")
+    // The lead-in is the interface's language; the cause after it is the message as it stands.
+    if (failure.path.empty()) return QStringLiteral("Карта не может запуститься: ") + cause;
+    return QStringLiteral("Не удалось прочитать файл данных %1: ")
                .arg(QString::fromLocal8Bit(failure.path.c_str())) +
            cause;
 }
@@ -147,14 +149,18 @@ bool Startup::fail(const Failure& failure) {
     return false;
 }
 
+bool Startup::outOfMemory() {
+    // What was made so far is given back first, so that the box finds memory.
+    releaseAll();
+    return fail(Failure{0, kOutOfMemoryMessage, {}});
+}
+
 bool Startup::prepare() {
+    // An allocation of start-up that fails ends it as the tables' would.
     try {
         return prepareAll();
     } catch (const std::bad_alloc&) {
-        // Any allocation of start-up that fails ends it as the tables' would, with what was
-        // made so far given back first, so that the box finds memory.
-        releaseAll();
-        return fail(Failure{0, kOutOfMemoryMessage, {}});
+        return outOfMemory();
     }
 }
 
@@ -167,32 +173,33 @@ bool Startup::prepareAll() {
     db_ = loadMapDatabase(state_.ExeDir, failure);
     if (failure) return fail(*failure);
 
-    // Window set-up. The name, not the display name: on X11 the display name would end every
-    // window's caption.
-    QApplication::setApplicationName(forms::kApplicationTitle);
-    createWindows();
+    // The map's pixels were reserved at entry: one that does not fit ends start-up here.
+    if (pictures::backgroundPictureStarted(pictures::kMap) && !pictures::backgroundPictureHeld())
+        return outOfMemory();
+    aboutBox3_ = std::make_unique<TAboutBox3>();
+    // The manager works out the splash's frame while the rest of start-up goes on.
+    aboutBox3_->prepareFirstShowing();
     if (!readStatusLines()) return false;
 
     buildStreetGrid(db_->Streets, db_->StreetGrid, [] { QCoreApplication::processEvents(); });
 
-    present();
-    return true;
+    return present();
 }
 
-// The six windows in their order; none is shown. The main window makes the magnifier. Only the
-// splash is made whole here; the others get their controls once it is on the screen.
+// The windows after the splash, in their order; none is shown. The main window makes the
+// magnifier. Made once the splash is on the screen, so that it comes up sooner.
 void Startup::createWindows() {
-    mainWindow_ =
-        std::make_unique<TSDIAppForm>(*db_, state_, nullptr, TSDIAppForm::Construction::Deferred);
+    if (mainWindow_) return;
+    mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
     // The title is also the name under the minimised window, which task lists show.
     mainWindow_->setWindowIconText(forms::kApplicationTitle);
-    constexpr auto deferred = forms::InfoDialog::Construction::Deferred;
-    aboutBox1_ = std::make_unique<TAboutBox1>(nullptr, deferred);
-    aboutBox2_ = std::make_unique<TAboutBox2>(nullptr, deferred);
-    aboutBox3_ = std::make_unique<TAboutBox3>();
-    // The manager works out the splash's frame while the rest of start-up goes on.
-    aboutBox3_->prepareFirstShowing();
-    aboutBox4_ = std::make_unique<TAboutBox4>(nullptr, deferred);
+    mainWindow_->setStatusLines(redLine_, blueLine_);
+    // Painted once off the screen, so that its first paint on the screen finds the controls
+    // polished and their glyphs rasterised.
+    mainWindow_->grab();
+    aboutBox1_ = std::make_unique<TAboutBox1>();
+    aboutBox2_ = std::make_unique<TAboutBox2>();
+    aboutBox4_ = std::make_unique<TAboutBox4>();
     mainWindow_->setInfoWindows(aboutBox1_.get(), aboutBox2_.get());
 }
 
@@ -213,35 +220,19 @@ bool Startup::readStatusLines() {
            statusLine(kBlueStatusFile, kBlueStatusLines, blueLine_);
 }
 
-// The controls of the windows after the splash, made while it is up: the main window's, with
-// the status lines in them, then those of the about, reference text and notice windows.
-void Startup::completeWindows() {
-    if (!mainWindow_->isComplete()) {
-        mainWindow_->completeConstruction();
-        mainWindow_->setStatusLines(redLine_, blueLine_);
-        // Painted once off the screen, so that its first paint on the screen finds the controls
-        // polished and their glyphs rasterised.
-        mainWindow_->grab();
-    }
-    aboutBox1_->completeConstruction();
-    aboutBox2_->completeConstruction();
-    aboutBox4_->completeConstruction();
-}
-
 // The splash, the first view at 1 km, and the notice on its dates.
-void Startup::present() {
-    // Once the splash has been painted, the other windows' controls are made behind it.
-    // Memory that runs out meanwhile closes the splash, to end start-up as it would have.
-    bool outOfMemory = false;
-    SplashPainted painted([this, &outOfMemory] {
+bool Startup::present() {
+    // Once the splash has been painted, the other windows are made behind it. Memory that runs
+    // out meanwhile closes the splash, to end start-up as it would have.
+    bool ranOut = false;
+    SplashPainted painted([this, &ranOut] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
-        // Decoded while the windows are being completed; before, it would only have
-        // competed with the splash for the processors.
+        // Decoded while the windows are made; earlier it would compete with the splash.
         pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
         try {
-            completeWindows();
+            createWindows();
         } catch (const std::bad_alloc&) {
-            outOfMemory = true;
+            ranOut = true;
             aboutBox3_->done(QDialog::Rejected);
         }
     });
@@ -263,12 +254,14 @@ void Startup::present() {
     env_.showModal(*aboutBox3_);
     aboutBox3_->removeEventFilter(&mapping);
     aboutBox3_->removeEventFilter(&painted);
-    if (outOfMemory) throw std::bad_alloc();
+    if (ranOut) return outOfMemory();
+    // A splash closed before its first paint: the windows are made now.
     pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
-    completeWindows();
-    mainWindow_->adoptMapPicture();
+    createWindows();
+    if (!mainWindow_->adoptMapPicture()) return outOfMemory();
     mainWindow_->showWholeCity();
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);
+    return true;
 }
 
 int Startup::exec() {
@@ -316,8 +309,7 @@ void startEarlyWork() {
     // The map's pixels only: whether they fit is known before anything is shown, and the
     // decoding waits until the splash is on the screen.
     pictures::reserveBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
-    // The pictures of the windows made before the splash is shown: the main window's icon and
-    // the splash's own.
+    // The splash's own picture, and the main window's icon, made while the splash is up.
     pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});
 }
 

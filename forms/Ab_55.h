@@ -17,8 +17,7 @@ class PictureControl;
 class TAboutBox : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr,
-                       Construction construction = Construction::Complete);
+    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr);
 
     // The 346 x 346 picture of ImageAb, refilled before every showing.
     QImage& picture();
@@ -30,9 +29,6 @@ class TAboutBox : public krum::forms::InfoDialog {
 
     krum::platform::PictureControl* ImageAb = nullptr;
     QPushButton* OKButton = nullptr;
-
-  protected:
-    void createContents() override;
 
   private:
     std::function<void(QImage&)> m_fill;

@@ -62,9 +62,8 @@ struct FontSetup {
     }
 };
 
-// Calls back once, from the event loop, after the watched window has been painted as the
-// active window (it is painted again when the window manager activates it), or a while after
-// its first paint when it never becomes active.
+// Calls back once the window has been painted as the active window, since the manager's
+// activation repaints it; a short while after the first paint if it never becomes active.
 class SplashPainted : public QObject {
   public:
     explicit SplashPainted(std::function<void()> then) : then_(std::move(then)) {}
@@ -87,9 +86,8 @@ class SplashPainted : public QObject {
     bool timerStarted_ = false;
 };
 
-// Calls once, from the event loop, after the watched window has been shown, with what was asked
-// of the display so far sent first: the window manager then frames and maps the window while
-// the call runs, time the program would otherwise spend waiting.
+// Calls back once the window is shown, after flushing our requests, so that the work overlaps the
+// window manager framing and mapping the window.
 class WhileMapping : public QObject {
   public:
     explicit WhileMapping(std::function<void()> then) : then_(std::move(then)) {}
@@ -194,8 +192,7 @@ void Startup::createWindows() {
     // The title is also the name under the minimised window, which task lists show.
     mainWindow_->setWindowIconText(forms::kApplicationTitle);
     mainWindow_->setStatusLines(redLine_, blueLine_);
-    // Painted once off the screen, so that its first paint on the screen finds the controls
-    // polished and their glyphs rasterised.
+    // One paint off the screen polishes the controls and rasterises their glyphs ahead.
     mainWindow_->grab();
     aboutBox1_ = std::make_unique<TAboutBox1>();
     aboutBox2_ = std::make_unique<TAboutBox2>();
@@ -222,8 +219,8 @@ bool Startup::readStatusLines() {
 
 // The splash, the first view at 1 km, and the notice on its dates.
 bool Startup::present() {
-    // Once the splash has been painted, the other windows are made behind it. Memory that runs
-    // out meanwhile closes the splash, to end start-up as it would have.
+    // Make the other windows behind the painted splash; if memory runs out, close the splash and
+    // fail as the tables would.
     bool ranOut = false;
     SplashPainted painted([this, &ranOut] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
@@ -236,10 +233,8 @@ bool Startup::present() {
             aboutBox3_->done(QDialog::Rejected);
         }
     });
-    // The first text drawn loads the list of fonts and the font itself: drawn once off the
-    // screen while the splash is being mapped, the button's text is ready for its first paint.
-    // Its backing store too (on X11 a shared memory segment and a pixmap on the server): made
-    // at the first paint, it would come after the manager's answer instead of during it.
+    // Draw the button's text and make the backing store while the manager maps the splash: at the
+    // first paint, loading the font and allocating the X pixmap would wait for its answer.
     WhileMapping mapping([this] {
         try {
             if (QBackingStore* store = aboutBox3_->backingStore())
@@ -266,7 +261,7 @@ bool Startup::present() {
 
 int Startup::exec() {
     mainWindow_->showMaximized();
-    // Once start-up is well over, the first print is prepared for.
+    // Load the printing system once start-up is well over, so that the first print is quick.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),
                        [w = mainWindow_.get()] { w->prepareFirstUses(); });
@@ -286,28 +281,28 @@ void Startup::releaseAll() {
 }
 
 void guardStandardStreams() {
-    // A closed standard stream would be the number the next open gets: the X connection, say,
-    // which a message meant for standard error would then corrupt. Each is given /dev/null.
+    // A closed standard stream would be reused by the next open, say the X connection, and an
+    // error message would corrupt it; /dev/null takes its place.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         int opened = -1;
         do {
             opened = ::open("/dev/null", O_RDWR);
         } while (opened < 0 && errno == EINTR);
-        // The lowest free number is this one; anything else is not ours to keep.
+        // open() takes the lowest free number; keep it only when that is this stream's.
         if (opened >= 0 && opened != fd) ::close(opened);
     }
-    // A standard error that nobody reads must not end the program before its box is shown.
+    // A standard error nobody reads must not kill the program before it shows its box.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
 void startEarlyWork() {
-    // The first text Qt lays out would load fontconfig's configuration and cache on the spot;
-    // done here, it overlaps with the application's own set-up.
+    // Loading fontconfig here overlaps it with Qt's own set-up, instead of the first text layout
+    // waiting for it.
     static FontSetup fonts;
     if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
-    // The map's pixels only: whether they fit is known before anything is shown, and the
-    // decoding waits until the splash is on the screen.
+    // Reserve the map's pixels only, to know they fit before anything is shown; decoding waits
+    // for the splash.
     pictures::reserveBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
     // The splash's own picture, and the main window's icon, made while the splash is up.
     pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});

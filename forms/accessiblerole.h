@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A role for assistive tools where Qt's own guess does not fit what a control is here: a panel
-// made of a label, a picture, the map viewport. Names and descriptions are set where each
-// control is made, with Qt's own setAccessibleName and setAccessibleDescription.
+// A role for assistive tools where Qt's guess does not fit, such as a panel made of a label or the
+// map viewport. Names and descriptions are set with Qt's own calls where each control is made.
 
 #include <QAccessible>
 

@@ -65,9 +65,8 @@ namespace {
 constexpr int kClockLeft = 189;
 constexpr QRect kNormalBounds(521, 22, 383, 733);
 
-// A 16 x 16 arrow picture; its bottom left colour is drawn transparent. On a screen of two or
-// three device pixels to a pixel each picture pixel is repeated, as pixel art must be: a smooth
-// scale would blur the arrow.
+// A 16 x 16 arrow picture whose bottom left colour is transparent. High-density screens get each
+// pixel repeated, since a smooth scale would blur the arrow.
 QIcon arrowIcon(const char* path) {
     const QImage picture = krum::pictures::load(path);
     const QRgb transparent = picture.pixel(0, picture.height() - 1);
@@ -184,9 +183,8 @@ QPushButton* makeScaleButton(QWidget* parent, const Scale& scale, QRect geometry
     return b;
 }
 
-// What assistive tools read for a control besides its role; an empty text leaves what Qt reads
-// anyway (the caption, the tooltip). Labels whose text is what matters (the clock, the scale, the
-// status lines) keep it as their name, so that a change of it is announced.
+// What assistive tools read for a control; an empty text leaves Qt's own (caption, tooltip).
+// Labels whose text matters (the clock, the scale) keep it as their name, so changes are announced.
 void describe(QWidget* w, const QString& name, const QString& description = {}) {
     if (!name.isEmpty()) w->setAccessibleName(name);
     if (!description.isEmpty()) w->setAccessibleDescription(description);
@@ -495,9 +493,8 @@ void TSDIAppForm::arrangeSharedArea(SharedArea arrangement) {
         {ListBox2, in({A::OfficeCategories})},
         {GroupBox2, in({A::Sponsor})},
     };
-    // Hidden first, then shown. A hidden control that had the focus passes it along the focus
-    // order to the next control still shown, so a control shown here never takes it: the focus
-    // goes on to one that was there before.
+    // Hide first, then show: a hidden control passes its focus to the next one still shown, and
+    // that should be one the user saw before, not one appearing now.
     for (const auto& [control, shown] : controls)
         if (!shown) control->hide();
     for (const auto& [control, shown] : controls)
@@ -590,9 +587,8 @@ void TSDIAppForm::ListBox1Clear(QObject* Sender) {
 void TSDIAppForm::Timer3Timer(QObject*) {
     const krum::platform::Services& system = krum::platform::services();
     Label3->setText(system.longTimeText(system.now().time()));
-    // The box grows with its text, and a long time (a 12-hour format) grows it to the left so
-    // that it stays inside the side panel. Where the memo leaves too little room for it, its
-    // letters are set up to a pixel closer: the whole time shows, in the user's format.
+    // A long time (a 12-hour format) grows the label to the left to stay inside the side panel,
+    // and where the memo leaves too little room its letters move up to a pixel closer.
     const int right = Panel3->contentsRect().right() + 1;
     const int room = right - (Memo1->geometry().right() + 2);
     QFont font = arialCyr(9);

@@ -13,7 +13,6 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
-#include "accessibility.h"
 #include "cp1251.h"
 #include "listbox.h"
 #include "memo.h"
@@ -150,9 +149,6 @@ void TSDIAppForm::addConveniences() {
     Memo1->viewport()->installEventFilter(this);
     Memo2->viewport()->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
-
-    krum::forms::describeForAccessibility(this);
-    krum::forms::describeForAccessibility(AboutBox);
 }
 
 // ---------------------------------------------------------------------------------------------

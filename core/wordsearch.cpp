@@ -27,12 +27,13 @@ bool isWordByte(unsigned char c) {
 }
 
 void addWord(std::vector<std::string>& words, std::string word) {
-    const auto first = std::find_if(word.begin(), word.end(),
-                                    [](char c) { return isWordByte(static_cast<unsigned char>(c)); });
+    const auto first = std::find_if(
+        word.begin(), word.end(), [](char c) { return isWordByte(static_cast<unsigned char>(c)); });
     const auto last = std::find_if(word.rbegin(), word.rend(), [](char c) {
                           return isWordByte(static_cast<unsigned char>(c));
                       }).base();
-    if (first < last) words.push_back(foldForSearch(std::string_view(&*first, std::size_t(last - first))));
+    if (first < last)
+        words.push_back(foldForSearch(std::string_view(&*first, std::size_t(last - first))));
 }
 
 } // namespace
@@ -63,9 +64,8 @@ std::vector<std::string> searchWords(std::u16string_view typed) {
 bool containsEveryWord(std::string_view cp1251Name, const std::vector<std::string>& words) {
     if (words.empty()) return false;
     const std::string name = foldForSearch(cp1251Name);
-    return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-        return name.find(w) != std::string::npos;
-    });
+    return std::all_of(words.begin(), words.end(),
+                       [&](const std::string& w) { return name.find(w) != std::string::npos; });
 }
 
 std::vector<int> namesWithEveryWord(std::u16string_view typed,

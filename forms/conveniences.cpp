@@ -126,8 +126,8 @@ class FocusFrame : public QWidget {
         QPainter p(this);
         p.setPen(QPen(palette().color(QPalette::Highlight), kWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0,
-                                           -kWidth / 2.0));
+        p.drawRect(
+            QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
     }
 
   private:
@@ -243,16 +243,7 @@ void Conveniences::addFocusSteps() {
 }
 
 void Conveniences::addAccessibility() {
-    c_.Memo1->setAccessibleDescription(
-        QStringLiteral("Что выбрано в справочнике или указано на карте: название, адрес, "
-                       "телефон, факс. ") +
-        kCtrlTabHint);
-    c_.ScrollBox1->setAccessibleDescription(
-        QStringLiteral("Щелчок по карте называет улицу или массив, правый щелчок или клавиша "
-                       "контекстного меню показывает участок крупнее; перетаскивание и стрелки "
-                       "сдвигают карту, колесо мыши прокручивает её, Ctrl+колесо меняет масштаб"));
-    // A name of its own, which does not change every tick: the time is its description.
-    c_.Label3->setAccessibleName(QStringLiteral("Часы"));
+    // The clock's time as its description, under a name that stays.
     connect(c_.Timer3, &QTimer::timeout, c_.Label3,
             [label = c_.Label3] { label->setAccessibleDescription(label->text().trimmed()); });
     // Scroll bars by the control they move.
@@ -347,7 +338,8 @@ bool Conveniences::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Resize:
-        if (watched == c_.ScrollBox1) focusFrame_->setGeometry(c_.ScrollBox1->viewport()->geometry());
+        if (watched == c_.ScrollBox1)
+            focusFrame_->setGeometry(c_.ScrollBox1->viewport()->geometry());
         break;
     default:
         break;
@@ -563,15 +555,14 @@ void Conveniences::stepScale(int direction) {
 // A right press in the middle of the part of the map in view, through the map's own press.
 void Conveniences::magnifyViewCentre() {
     const QSize visible = c_.ScrollBox1->visibleSize();
-    const QPoint at(std::min(c_.ScrollBox1->horzPosition() + visible.width() / 2,
-                             c_.Image1->width() - 1),
-                    std::min(c_.ScrollBox1->vertPosition() + visible.height() / 2,
-                             c_.Image1->height() - 1));
+    const QPoint at(
+        std::min(c_.ScrollBox1->horzPosition() + visible.width() / 2, c_.Image1->width() - 1),
+        std::min(c_.ScrollBox1->vertPosition() + visible.height() / 2, c_.Image1->height() - 1));
     QMouseEvent press(QEvent::MouseButtonPress, at, c_.Image1->mapToGlobal(at), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(c_.Image1, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, c_.Image1->mapToGlobal(at),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, c_.Image1->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(c_.Image1, &release);
     c_.window->activateWindow(); // back from the magnifier, the keys go on on the map
 }

@@ -41,8 +41,8 @@ class Conveniences : public QObject {
     // The controls of the main window this works through, by their names.
     struct Controls {
         QWidget* window = nullptr;
-        QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr,
-                    *Button4 = nullptr, *Button5 = nullptr;
+        QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
+                    *Button5 = nullptr;
         QPushButton *BitBtnL = nullptr, *BitBtnUp = nullptr, *BitBtnRi = nullptr,
                     *BitBtnDown = nullptr;
         QPushButton* scaleButtons[4] = {}; // in the order of kScales
@@ -99,7 +99,7 @@ class Conveniences : public QObject {
     QWidget* focusFrame_ = nullptr;
     Finder* finder_ = nullptr;
     bool listHidFocus_ = false; // a list was hidden with the focus in it
-    QPoint wheelRest_; // eighths of a degree turned but not yet a notch
+    QPoint wheelRest_;          // eighths of a degree turned but not yet a notch
     // A drag of the map: where the left button went down and where the pointer was last, in
     // global coordinates, and whether the view follows it yet.
     bool pressed_ = false;

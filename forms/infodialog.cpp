@@ -29,20 +29,10 @@ void InfoDialog::prepareFirstShowing() {
     m_placement->askFrameAhead();
 }
 
-void InfoDialog::completeConstruction() {
-    if (m_complete) return;
-    createContents();
-    m_complete = true;
-}
-
-void InfoDialog::setVisible(bool visible) {
-    if (visible) completeConstruction();
-    QDialog::setVisible(visible);
-}
-
-QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
+QPushButton* InfoDialog::makeOkButton(const QRect& bounds, const QString& description) {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setAccessibleDescription(description);
     m_ok->setGeometry(bounds);
     m_ok->setDefault(true);
     return m_ok;

@@ -49,20 +49,13 @@ class ScrollBox;
 class TSDIAppForm : public QWidget {
     Q_OBJECT
   public:
-    // Deferred: only the window itself, its icon and the magnifier's frame; the controls and
-    // the magnifier's picture come with completeConstruction(), so that start-up can show the
-    // splash first.
-    enum class Construction { Complete, Deferred };
-    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr,
-                Construction construction = Construction::Complete);
+    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr);
     ~TSDIAppForm() override;
 
-    // The controls of a window constructed Deferred; once only.
-    void completeConstruction();
-    bool isComplete() const { return Panel1 != nullptr; }
-    // Takes over the map picture when start-up had it decoded in the background; start-up
-    // calls it once the splash is closed, and any use of the picture before that does too.
-    void adoptMapPicture();
+    // Whether the window holds its map picture, taking it over first when start-up had it
+    // decoded in the background. Start-up asks once the splash is closed, and ends with "out of
+    // memory" when it is not held; any use of the picture before that takes it over too.
+    bool adoptMapPicture();
     // The about and reference text windows: start-up creates them after the magnifier and
     // hands them over here; the top bar's handlers fill and show them.
     void setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText);

@@ -6,17 +6,12 @@
 
 #include "Ab_55.h"
 #include "Ab_552.h"
-#include "accessibility.h"
 #include "conveniences.h"
 #include "scales.h"
 
 #include <QPushButton>
 
 void TSDIAppForm::addConveniences() {
-    // The names first: the conveniences add to them where the state or a key is to be told.
-    krum::forms::describeForAccessibility(this);
-    krum::forms::describeForAccessibility(AboutBox);
-
     krum::forms::Conveniences::Controls c;
     c.window = this;
     c.Button1 = Button1;

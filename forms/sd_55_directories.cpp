@@ -75,9 +75,8 @@ std::vector<std::string> namesListed(const ListBox& list, int first, int last) {
     return names;
 }
 
-// A category choice, the same steps for either table: its records gathered at the front in
-// place (the next listing starts from the order left here), then listed under the header, so
-// that item k shows record k.
+// A category choice for either table: its records are gathered at the front in place, so that
+// item k under the header shows record k; the next choice starts from the order left here.
 template <class Table>
 void listCategory(ListBox& categories, ListBox& results, Table& table, const QString& header) {
     results.clearItems();

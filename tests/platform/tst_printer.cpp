@@ -6,6 +6,9 @@
 #include <QPrinterInfo>
 #include <QTest>
 
+#include <optional>
+#include <vector>
+
 using namespace krum::platform;
 
 class TestPrinter : public QObject {
@@ -15,9 +18,9 @@ class TestPrinter : public QObject {
     void imageStretchedWithBlankOutside();
     void bandsAreRowsOfTheWholeStretch_data();
     void bandsAreRowsOfTheWholeStretch();
+    void shownPartPrintsAsTheWhole_data();
+    void shownPartPrintsAsTheWhole();
     void noPrinterIsReported();
-    void picturesCompressedLosslessly_data();
-    void picturesCompressedLosslessly();
 };
 
 // The point is the text's top left corner, not its baseline.
@@ -90,44 +93,65 @@ void TestPrinter::bandsAreRowsOfTheWholeStretch() {
         }
 }
 
+// The job keeps only the part of a picture its page shows (in 8 bits where the picture has few
+// colours); the page must come out the same as from the whole picture.
+void TestPrinter::shownPartPrintsAsTheWhole_data() {
+    QTest::addColumn<QRect>("imageRect");
+    QTest::addColumn<int>("colours");
+    QTest::addRow("inside, a map's few colours") << QRect(3, 4, 20, 15) << 7;
+    QTest::addRow("past the bottom right") << QRect(20, 22, 20, 20) << 7;
+    QTest::addRow("before the top left") << QRect(-5, -3, 12, 12) << 256;
+    QTest::addRow("more colours than 8 bits hold") << QRect(2, 2, 26, 26) << 900;
+    QTest::addRow("wholly outside") << QRect(40, 40, 5, 5) << 7;
+}
+
+void TestPrinter::shownPartPrintsAsTheWhole() {
+    QFETCH(QRect, imageRect);
+    QFETCH(int, colours);
+    QImage map(30, 30, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            const int c = (x * 31 + y) % colours;
+            map.setPixel(x, y, qRgb(c % 256, c / 256 * 40, 100));
+        }
+    const QSize size(37, 41);
+    std::vector<PageItem> items(2);
+    items[0].text = QStringLiteral("Электронная карта");
+    items[1].pageRect = QRect(QPoint(100, 200), size);
+    items[1].image = map;
+    items[1].imageRect = imageRect;
+    QVERIFY(keepShownParts(items));
+    QCOMPARE(items[0].text, QStringLiteral("Электронная карта"));
+    const PageItem& kept = items[1];
+    QVERIFY(kept.image.width() <= imageRect.width() && kept.image.height() <= imageRect.height());
+    QCOMPARE(kept.image.format() == QImage::Format_Indexed8,
+             colours <= 256 && !kept.image.isNull());
+    QCOMPARE(stretchedRows(kept.image, kept.imageRect, size, 0, size.height()),
+             stretchedUnsmoothed(map, imageRect, size));
+}
+
 void TestPrinter::noPrinterIsReported() {
     // No printing system answers here, whatever the machine has set up.
     qputenv("CUPS_SERVER", QByteArray(KRUM_BUILD_DIR) + "/no-printing-system.sock");
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a default printer is reachable all the same");
     SystemPrinter printer;
-    QVERIFY(!printer.chooseDefaultPrinter());
-    QCOMPARE(printer.errorString(), QString(kOperationNotSupported));
-    QVERIFY(!printer.setPortrait());
-    QVERIFY(!printer.beginJob());
+    // The printing system is asked by the job's thread; its answer comes through the event loop.
+    QVERIFY(printer.chooseDefaultPrinter() && printer.setPortrait() && printer.beginJob());
+    printer.drawText(QPoint(100, 20), QStringLiteral("Электронная карта"));
+    QImage map(40, 30, QImage::Format_RGB32);
+    map.fill(Qt::green);
+    printer.copyImage(QRect(100, 200, 80, 60), map, QRect(10, 10, 40, 30));
+    std::optional<QString> answer;
+    printer.endJob([&](const QString& failure) { answer = failure; });
+    QVERIFY(!answer);
+    QVERIFY(printer.isPrinting());
+    QVERIFY(!printer.chooseDefaultPrinter()); // a second press meanwhile
+    QCOMPARE(printer.errorString(), QString(kPrintingInProgress));
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, QString(kOperationNotSupported));
     QVERIFY(!printer.isPrinting());
-    QVERIFY(printer.endJob()); // nothing to end
-}
-
-// The PDF engine's compression (printer.cpp takes qCompress's place): at any size and level it
-// gives back exactly what went in, in Qt's own format, whether made in one piece or in two to
-// four on threads (Qt's reader checks the stream's Adler-32).
-void TestPrinter::picturesCompressedLosslessly_data() {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("level");
-    for (const int size : {0, 1, 1000, (3 << 17) + 1, 2 << 20, (5 << 20) + 7, 9 << 20})
-        for (const int level : {-1, 6})
-            QTest::addRow("%d bytes, level %d", size, level) << size << level;
-}
-
-void TestPrinter::picturesCompressedLosslessly() {
-    QFETCH(int, size);
-    QFETCH(int, level);
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 state = 12345; // pixels of a few colours in runs, as a stretched picture has
-    for (int i = 0; i < size; ++i) {
-        if (i % 7 == 0) state = state * 1103515245u + 12345u;
-        data[i] = char((state >> 16) & 3);
-    }
-    const QByteArray compressed = qCompress(data, level);
-    QVERIFY(!compressed.isNull());
-    QVERIFY(size < 1000 || compressed.size() < size / 2);
-    QCOMPARE(qUncompress(compressed), data);
+    QVERIFY(printer.chooseDefaultPrinter());
 }
 
 static RegisterTest<TestPrinter> registerPrinter;

@@ -1014,15 +1014,37 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         // Where the street itself crosses water or the railway on an overpass it is
         // a bridge: its railings are drawn there. An embankment only touches the
         // water with its edge.
-        bool crosses = false;
-        for (int k = 1; k < line.size() && !crosses; ++k) {
-            const QLineF seg(line[k - 1], line[k]);
-            for (double d = 0; d < seg.length() && !crosses; d += 2)
-                crosses = underBridges.contains(seg.pointAt(d / seg.length()));
+        // The railings run across the water and a little onto either bank, so
+        // that a bridge over a narrow stream reads as a bridge, not two ticks.
+        QPainterPath span;
+        double total = 0;
+        for (int k = 1; k < line.size(); ++k)
+            total += QLineF(line[k - 1], line[k]).length();
+        const auto addSpan = [&](double from, double to) {
+            QPolygonF piece;
+            for (double d = std::max(0.0, from - 5); d < std::min(total, to + 5); d += 2)
+                piece << stationAt(line, d).at;
+            piece << stationAt(line, std::min(total, to + 5)).at;
+            QPainterPath centre;
+            centre.addPolygon(piece);
+            QPainterPathStroker stroker;
+            stroker.setWidth(s.Attr + 4);
+            stroker.setCapStyle(Qt::FlatCap);
+            span.addPath(stroker.createStroke(centre));
+        };
+        double runFrom = -1;
+        for (double d = 0; d <= total; d += 2) {
+            const bool wet = underBridges.contains(stationAt(line, d).at);
+            if (wet && runFrom < 0) runFrom = d;
+            if (!wet && runFrom >= 0) {
+                addSpan(runFrom, d);
+                runFrom = -1;
+            }
         }
-        if (crosses) {
+        if (runFrom >= 0) addSpan(runFrom, total);
+        if (!span.isEmpty()) {
             p.save();
-            p.setClipPath(underBridges);
+            p.setClipPath(span.simplified());
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(kBlack), 2));
             p.drawPath(band);

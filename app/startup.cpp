@@ -274,7 +274,7 @@ void Startup::present() {
 }
 
 int Startup::exec() {
-    mainWindow_->showMaximized();
+    mainWindow_->showMaximisedFirst();
     // Once start-up is well over, the first print is prepared for.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     platform::readyInputMethodAhead();

@@ -21,7 +21,7 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
     // The frame centred, whoever the parent is.
     m_placement = new platform::FramePlacement(
         this, platform::FramePlacement::When::EveryShowing,
-        [this](const QMargins& frame) { return platform::centredOnScreen(this, frame); });
+        [this](const QMarginsF& frame) { return platform::centredOnScreen(this, frame); });
 }
 
 void InfoDialog::prepareFirstShowing() {
@@ -37,6 +37,10 @@ void InfoDialog::completeConstruction() {
 
 void InfoDialog::setVisible(bool visible) {
     if (visible) completeConstruction();
+    // Shown again at once, the window waits until the manager has let go of it.
+    if (visible && !isVisible() && m_placement->heldByManager())
+        return m_placement->showOnceLetGo([this] { QDialog::setVisible(true); });
+    m_placement->cancelShowing();
     QDialog::setVisible(visible);
 }
 

@@ -8,14 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 namespace krum {
 
 namespace {
 
+const char* const kUsage =
+    "Usage: krum [--help | --version] [Qt's options such as -display NAME]\n";
+
+// After the usage line.
 const char* const kHelp =
-    "Usage: krum [--help | --version]\n"
     "\n"
     "The street map of the city of \xD0\x9A\xD1\x80\xD1\x83\xD0\xBC\xD1\x8C: the plan at four "
     "scales, the streets and\n"
@@ -28,9 +31,44 @@ const char* const kHelp =
     "  -h, --help     print this help and exit\n"
     "      --version  print the version and exit\n"
     "\n"
-    "Qt's own options (-display NAME, -platform NAME, ...) are understood too.\n"
+    "Qt's own options are understood too: -display NAME, -platform NAME,\n"
+    "-style NAME, -reverse and the others of krum(1).\n"
     "Exit status: 0 when the window is closed, 1 when a data file is missing or\n"
-    "damaged or the display cannot be opened. See krum(1).\n";
+    "damaged or the display cannot be opened, 2 for an unknown option.\n";
+
+// Qt's documented options of QGuiApplication and QApplication: those that take a value, and the
+// switches. Either may be written with one dash or two.
+constexpr std::string_view kQtOptionsWithValue[] = {"platform",      "platformpluginpath",
+                                                    "platformtheme", "plugin",
+                                                    "qmljsdebugger", "qwindowgeometry",
+                                                    "qwindowicon",   "qwindowtitle",
+                                                    "session",       "display",
+                                                    "geometry",      "name",
+                                                    "title",         "style",
+                                                    "stylesheet"};
+constexpr std::string_view kQtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+enum class Kind { Unknown, Value, Switch };
+
+// The option's name without its dashes and without "=value".
+Kind qtOption(std::string_view arg, bool& valueAttached) {
+    if (arg.size() < 2 || arg[0] != '-') return Kind::Unknown;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const std::size_t equals = arg.find('=');
+    valueAttached = equals != std::string_view::npos;
+    const std::string_view name = arg.substr(0, equals);
+    for (const std::string_view o : kQtOptionsWithValue)
+        if (name == o) return Kind::Value;
+    for (const std::string_view o : kQtSwitches)
+        if (name == o && !valueAttached) return Kind::Switch;
+    return Kind::Unknown;
+}
+
+int usageError(const char* what, const char* arg) {
+    std::fprintf(stderr, "krum: %s \"%s\"\n%s", what, arg, kUsage);
+    std::fflush(stderr);
+    return 2;
+}
 
 struct HeldMessage {
     QtMsgType type;
@@ -42,21 +80,21 @@ QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage>* held = nullptr;
 QByteArray displayName; // from -display, else DISPLAY
 bool displayGiven = false;
+QByteArray platformName; // from -platform, else QT_QPA_PLATFORM
 
-// Which display Qt tried: its platform and, for X11, the display's name.
-QByteArray whichDisplay() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return " of the platform \"" + platform + "\"";
-    if (!displayGiven) return ": DISPLAY is not set";
-    return " \"" + displayName + "\"";
+// What Qt could not start: a platform other than X11 by its name, else the X display.
+QByteArray whatFailed() {
+    if (!platformName.isEmpty() && !platformName.startsWith("xcb"))
+        return "Qt cannot start the platform \"" + platformName + "\"";
+    if (!displayGiven) return "cannot open the display: DISPLAY is not set";
+    return "cannot open the display \"" + displayName + "\"";
 }
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         // Qt's only fatal message while it sets the application up is that no
         // platform plugin could start, that is, that there is no screen to show on.
-        std::fprintf(stderr, "krum: cannot open the display%s\n", whichDisplay().constData());
+        std::fprintf(stderr, "krum: %s\n", whatFailed().constData());
         std::fflush(stderr);
         std::_Exit(1); // Qt is half set up: nothing of it may run at exit
     }
@@ -65,15 +103,30 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-std::optional<int> answerInformationOptions(int argc, char** argv) {
+std::optional<int> answerCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (arg == "--version") {
             std::printf("krum %s\n", KRUM_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        bool valueAttached = false;
+        switch (qtOption(argv[i], valueAttached)) {
+        case Kind::Value:
+            if (!valueAttached && ++i == argc) return usageError("no value after", argv[i - 1]);
+            break;
+        case Kind::Switch:
+            break;
+        case Kind::Unknown:
+            return usageError(argv[i][0] == '-' ? "unknown option" : "unexpected argument",
+                              argv[i]);
         }
     }
     return std::nullopt;
@@ -82,11 +135,17 @@ std::optional<int> answerInformationOptions(int argc, char** argv) {
 DisplayOpening::DisplayOpening(int argc, char** argv) {
     displayGiven = qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
     displayName = qgetenv("DISPLAY");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) {
+    platformName = qgetenv("QT_QPA_PLATFORM");
+    // The command line has passed answerCommandLine: a value follows each of these.
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-display" || arg == "--display") {
             displayName = argv[i + 1];
             displayGiven = true;
+        } else if (arg == "-platform" || arg == "--platform") {
+            platformName = argv[i + 1];
         }
+    }
     held = new QList<HeldMessage>;
     previousHandler = qInstallMessageHandler(holdMessage);
 }

@@ -9,12 +9,14 @@
 
 int main(int argc, char** argv) {
     krum::guardStandardStreams(); // before anything opens a file
-    if (const auto code = krum::answerInformationOptions(argc, argv)) return *code;
+    if (const auto code = krum::answerCommandLine(argc, argv)) return *code;
     krum::startEarlyWork();
     auto opening = std::make_unique<krum::DisplayOpening>(argc, argv);
     QApplication app(argc, argv);
     opening.reset();
-    // Lets desktops tie the window to the installed krum.desktop entry.
+    // Lets desktops tie the window to the installed krum.desktop entry: the name is also the
+    // class of every window (WM_CLASS "krum", "krum"), which the entry's StartupWMClass names.
+    QGuiApplication::setApplicationName(QStringLiteral("krum"));
     QGuiApplication::setDesktopFileName(QStringLiteral("krum"));
     krum::platform::tracePaintsIfAsked();
     return krum::runProgram();

@@ -64,9 +64,8 @@ struct FontSetup {
     }
 };
 
-// Calls back once, from the event loop, after the watched window has been painted as the
-// active window (it is painted again when the window manager activates it), or a while after
-// its first paint when it never becomes active.
+// Calls back once the window has been painted as the active window, since the manager's
+// activation repaints it; a short while after the first paint if it never becomes active.
 class SplashPainted : public QObject {
   public:
     explicit SplashPainted(std::function<void()> then) : then_(std::move(then)) {}
@@ -89,9 +88,8 @@ class SplashPainted : public QObject {
     bool timerStarted_ = false;
 };
 
-// Calls once, from the event loop, after the watched window has been shown, with what was asked
-// of the display so far sent first: the window manager then frames and maps the window while
-// the call runs, time the program would otherwise spend waiting.
+// Calls back once the window is shown, after flushing our requests, so that the work overlaps the
+// window manager framing and mapping the window.
 class WhileMapping : public QObject {
   public:
     explicit WhileMapping(std::function<void()> then) : then_(std::move(then)) {}
@@ -112,11 +110,12 @@ class WhileMapping : public QObject {
     std::function<void()> then_;
 };
 
-// The map picture's copies at 1 km, 500 m and 200 m, made in the background once it is decoded.
+// The map picture's copies at the scales below 125 m, made in the background once it is decoded.
 QList<QSize> mapCopySizes() {
     QList<QSize> copies;
-    for (const double factor : {0.25, 0.5, 0.75})
-        copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
+    for (const double factor : kScaleFactors)
+        if (factor != 1.0)
+            copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
     return copies;
 }
 
@@ -131,8 +130,9 @@ void reportToUser(const QString& text) {
 
 QString startupFailureText(const Failure& failure) {
     const QString cause = QString::fromStdString(failure.message) + QLatin1Char('.');
-    if (failure.path.empty()) return QStringLiteral("The map cannot start: ") + cause;
-    return QStringLiteral("The map cannot read its data file %1: ")
+    // The lead-in is the interface's language; the cause after it is the message as it stands.
+    if (failure.path.empty()) return QStringLiteral("Карта не может запуститься: ") + cause;
+    return QStringLiteral("Не удалось прочитать файл данных %1: ")
                .arg(QString::fromLocal8Bit(failure.path.c_str())) +
            cause;
 }
@@ -149,14 +149,18 @@ bool Startup::fail(const Failure& failure) {
     return false;
 }
 
+bool Startup::outOfMemory() {
+    // What was made so far is given back first, so that the box finds memory.
+    releaseAll();
+    return fail(Failure{0, kOutOfMemoryMessage, {}});
+}
+
 bool Startup::prepare() {
+    // An allocation of start-up that fails ends it as the tables' would.
     try {
         return prepareAll();
     } catch (const std::bad_alloc&) {
-        // Any allocation of start-up that fails ends it as the tables' would, with what was
-        // made so far given back first, so that the box finds memory.
-        releaseAll();
-        return fail(Failure{0, kOutOfMemoryMessage, {}});
+        return outOfMemory();
     }
 }
 
@@ -169,32 +173,32 @@ bool Startup::prepareAll() {
     db_ = loadMapDatabase(state_.ExeDir, failure);
     if (failure) return fail(*failure);
 
-    // Window set-up. The name, not the display name: on X11 the display name would end every
-    // window's caption.
-    QApplication::setApplicationName(forms::kApplicationTitle);
-    createWindows();
+    // The map's pixels were reserved at entry: one that does not fit ends start-up here.
+    if (pictures::backgroundPictureStarted(pictures::kMap) && !pictures::backgroundPictureHeld())
+        return outOfMemory();
+    aboutBox3_ = std::make_unique<TAboutBox3>();
+    // The manager works out the splash's frame while the rest of start-up goes on.
+    aboutBox3_->prepareFirstShowing();
     if (!readStatusLines()) return false;
 
     buildStreetGrid(db_->Streets, db_->StreetGrid, [] { QCoreApplication::processEvents(); });
 
-    present();
-    return true;
+    return present();
 }
 
-// The six windows in their order; none is shown. The main window makes the magnifier. Only the
-// splash is made whole here; the others get their controls once it is on the screen.
+// The windows after the splash, in their order; none is shown. The main window makes the
+// magnifier. Made once the splash is on the screen, so that it comes up sooner.
 void Startup::createWindows() {
-    mainWindow_ =
-        std::make_unique<TSDIAppForm>(*db_, state_, nullptr, TSDIAppForm::Construction::Deferred);
+    if (mainWindow_) return;
+    mainWindow_ = std::make_unique<TSDIAppForm>(*db_, state_);
     // The title is also the name under the minimised window, which task lists show.
     mainWindow_->setWindowIconText(forms::kApplicationTitle);
-    constexpr auto deferred = forms::InfoDialog::Construction::Deferred;
-    aboutBox1_ = std::make_unique<TAboutBox1>(nullptr, deferred);
-    aboutBox2_ = std::make_unique<TAboutBox2>(nullptr, deferred);
-    aboutBox3_ = std::make_unique<TAboutBox3>();
-    // The manager works out the splash's frame while the rest of start-up goes on.
-    aboutBox3_->prepareFirstShowing();
-    aboutBox4_ = std::make_unique<TAboutBox4>(nullptr, deferred);
+    mainWindow_->setStatusLines(redLine_, blueLine_);
+    // One paint off the screen polishes the controls and rasterises their glyphs ahead.
+    mainWindow_->grab();
+    aboutBox1_ = std::make_unique<TAboutBox1>();
+    aboutBox2_ = std::make_unique<TAboutBox2>();
+    aboutBox4_ = std::make_unique<TAboutBox4>();
     mainWindow_->setInfoWindows(aboutBox1_.get(), aboutBox2_.get());
 }
 
@@ -215,42 +219,24 @@ bool Startup::readStatusLines() {
            statusLine(kBlueStatusFile, kBlueStatusLines, blueLine_);
 }
 
-// The controls of the windows after the splash, made while it is up: the main window's, with
-// the status lines in them, then those of the about, reference text and notice windows.
-void Startup::completeWindows() {
-    if (!mainWindow_->isComplete()) {
-        mainWindow_->completeConstruction();
-        mainWindow_->setStatusLines(redLine_, blueLine_);
-        // Painted once off the screen, so that its first paint on the screen finds the controls
-        // polished and their glyphs rasterised.
-        mainWindow_->grab();
-    }
-    aboutBox1_->completeConstruction();
-    aboutBox2_->completeConstruction();
-    aboutBox4_->completeConstruction();
-}
-
 // The splash, the first view at 1 km, and the notice on its dates.
-void Startup::present() {
-    // Once the splash has been painted, the other windows' controls are made behind it.
-    // Memory that runs out meanwhile closes the splash, to end start-up as it would have.
-    bool outOfMemory = false;
-    SplashPainted painted([this, &outOfMemory] {
+bool Startup::present() {
+    // Make the other windows behind the painted splash; if memory runs out, close the splash and
+    // fail as the tables would.
+    bool ranOut = false;
+    SplashPainted painted([this, &ranOut] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
-        // Decoded while the windows are being completed; before, it would only have
-        // competed with the splash for the processors.
+        // Decoded while the windows are made; earlier it would compete with the splash.
         pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
         try {
-            completeWindows();
+            createWindows();
         } catch (const std::bad_alloc&) {
-            outOfMemory = true;
+            ranOut = true;
             aboutBox3_->done(QDialog::Rejected);
         }
     });
-    // The first text drawn loads the list of fonts and the font itself: drawn once off the
-    // screen while the splash is being mapped, the button's text is ready for its first paint.
-    // Its backing store too (on X11 a shared memory segment and a pixmap on the server): made
-    // at the first paint, it would come after the manager's answer instead of during it.
+    // Draw the button's text and make the backing store while the manager maps the splash: at the
+    // first paint, loading the font and allocating the X pixmap would wait for its answer.
     WhileMapping mapping([this] {
         try {
             if (QBackingStore* store = aboutBox3_->backingStore())
@@ -265,17 +251,19 @@ void Startup::present() {
     env_.showModal(*aboutBox3_);
     aboutBox3_->removeEventFilter(&mapping);
     aboutBox3_->removeEventFilter(&painted);
-    if (outOfMemory) throw std::bad_alloc();
+    if (ranOut) return outOfMemory();
+    // A splash closed before its first paint: the windows are made now.
     pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
-    completeWindows();
-    mainWindow_->adoptMapPicture();
+    createWindows();
+    if (!mainWindow_->adoptMapPicture()) return outOfMemory();
     mainWindow_->showWholeCity();
     if (noticeDue(platform::services().now().date())) env_.showModal(*aboutBox4_);
+    return true;
 }
 
 int Startup::exec() {
     mainWindow_->showMaximisedFirst();
-    // Once start-up is well over, the first print is prepared for.
+    // Load the printing system once start-up is well over, so that the first print is quick.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     platform::readyInputMethodAhead();
     QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),
@@ -296,32 +284,31 @@ void Startup::releaseAll() {
 }
 
 void guardStandardStreams() {
-    // A closed standard stream would be the number the next open gets: the X connection, say,
-    // which a message meant for standard error would then corrupt. Each is given /dev/null.
+    // A closed standard stream would be reused by the next open, say the X connection, and an
+    // error message would corrupt it; /dev/null takes its place.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         int opened = -1;
         do {
             opened = ::open("/dev/null", O_RDWR);
         } while (opened < 0 && errno == EINTR);
-        // The lowest free number is this one; anything else is not ours to keep.
+        // open() takes the lowest free number; keep it only when that is this stream's.
         if (opened >= 0 && opened != fd) ::close(opened);
     }
-    // A standard error that nobody reads must not end the program before its box is shown.
+    // A standard error nobody reads must not kill the program before it shows its box.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
 void startEarlyWork() {
     platform::paintMovedContentAnew(); // before the threads below
-    // The first text Qt lays out would load fontconfig's configuration and cache on the spot;
-    // done here, it overlaps with the application's own set-up.
+    // Loading fontconfig here overlaps it with Qt's own set-up, instead of the first text layout
+    // waiting for it.
     static FontSetup fonts;
     if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
-    // The map's pixels only: whether they fit is known before anything is shown, and the
-    // decoding waits until the splash is on the screen.
+    // Reserve the map's pixels only, to know they fit before anything is shown; decoding waits
+    // for the splash.
     pictures::reserveBackgroundPicture(pictures::kMap, mapCopySizes());
-    // The pictures of the windows made before the splash is shown: the main window's icon and
-    // the splash's own.
+    // The splash's own picture, and the main window's icon, made while the splash is up.
     pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});
 }
 

@@ -55,10 +55,10 @@ class Startup {
     bool prepareAll();
     void releaseAll();
     bool fail(const Failure& failure);
+    bool outOfMemory();
     void createWindows();
     bool readStatusLines();
-    void completeWindows();
-    void present();
+    bool present();
 
     StartupEnvironment env_;
     SharedState state_;

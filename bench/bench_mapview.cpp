@@ -457,7 +457,7 @@ void BM_CategoryChoice_Firms(benchmark::State& state) {
     for (auto _ : state)
         krumtest::userChoice(w.ui->ListBox3);
     state.counters["records"] = w.db->FirmCount();
-    state.counters["hits"] = MainWindowProbe::firmHits(*w.form);
+    state.counters["hits"] = w.ui->ListBox1->count() - 1; // under the header
 }
 BENCHMARK(BM_CategoryChoice_Firms)->Unit(benchmark::kMicrosecond);
 
@@ -469,7 +469,7 @@ void BM_CategoryChoice_Offices(benchmark::State& state) {
     for (auto _ : state)
         krumtest::userChoice(w.ui->ListBox2);
     state.counters["records"] = w.db->OfficeCount();
-    state.counters["hits"] = MainWindowProbe::officeHits(*w.form);
+    state.counters["hits"] = w.ui->ListBox1->count() - 1;
 }
 BENCHMARK(BM_CategoryChoice_Offices)->Unit(benchmark::kMicrosecond);
 
@@ -584,9 +584,9 @@ class PageImagePrinter : public krum::platform::Printer {
     void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override {
         krum::platform::drawImageUnsmoothed(*m_painter, pageRect, image, imageRect);
     }
-    bool endJob() override {
+    void endJob(JobDone done) override {
         m_painter.reset();
-        return succeed();
+        if (done) done({});
     }
 
   private:
@@ -638,7 +638,7 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
                        rect(layout.emblemSource));
         page.copyImage(rect(layout.mapPage), MainWindowProbe::mapPicture(*w.form),
                        rect(layout.mapSource));
-        page.endJob();
+        page.endJob({});
     }
 }
 BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);

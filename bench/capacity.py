@@ -20,9 +20,9 @@ ORGANISATIONS = 100
 CELL_W, CELL_H = 327, 332
 
 
-def numbered(name, k):
+def numbered(name, k, limit):
     tag = f" {k}"
-    return name[: 40 - len(tag)] + tag
+    return name[: limit - len(tag)] + tag
 
 
 def main():
@@ -51,7 +51,8 @@ def main():
         added.append(f"Запасный проезд {k + 1:03d} | 16 | {path}")
     streets.write_text("\n".join(lines + added) + "\n", encoding="utf-8")
 
-    for file, tag in (("offices.txt", "office"), ("firms.txt", "firm")):
+    # The name fields hold 30 characters in an office and 60 in a firm.
+    for file, tag, limit in (("offices.txt", "office", 30), ("firms.txt", "firm", 60)):
         path = out / file
         text = path.read_text(encoding="utf-8")
         records = re.findall(rf"^\[{tag}\]\n.*?(?=^\[{tag}\]|\Z)", text, re.S | re.M)
@@ -60,7 +61,7 @@ def main():
         while len(records) + len(copies) < ORGANISATIONS:
             record = records[k % len(records)]
             n = k // len(records) + 2
-            copies.append(re.sub(r"^name: (.*)$", lambda m: "name: " + numbered(m.group(1), n),
+            copies.append(re.sub(r"^name: (.*)$", lambda m: "name: " + numbered(m.group(1), n, limit),
                                  record, count=1, flags=re.M))
             k += 1
         path.write_text(text.rstrip("\n") + "\n\n" + "".join(c.rstrip("\n") + "\n\n" for c in copies),

@@ -21,8 +21,10 @@ set(KRUM_PACKAGE_MAINTAINER "Крумь map developers <krum-map@example.org>"
 set(KRUM_MAINTAINER ${KRUM_PACKAGE_MAINTAINER})
 # AppStream takes screenshots by web address only; the pictures themselves are
 # installed in share/krum/screenshots, and a distribution publishes them there.
-set(KRUM_SCREENSHOT_BASE_URL "https://krum-map.example.org/screenshots"
-    CACHE STRING "Web address under which the AppStream screenshots are published")
+# Without an address the metainfo lists no screenshot: a software centre would
+# fetch whatever address stood there.
+set(KRUM_SCREENSHOTS_URL ""
+    CACHE STRING "Web address under which the AppStream screenshots are published (none: no screenshots listed)")
 set(KRUM_APPSTREAM_SCREENSHOTS window.png street-press.png firm.png)
 
 set(krum_pkg_dir ${PROJECT_BINARY_DIR}/packaging)
@@ -90,6 +92,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR
 
 # --- Desktop integration ------------------------------------------------------
 install(FILES ${krum_src_dir}/krum.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+set(KRUM_APPSTREAM_SCREENSHOTS_XML "")
+if(KRUM_SCREENSHOTS_URL)
+  file(READ ${krum_src_dir}/krum.screenshots.xml.in krum_screenshots)
+  string(FIND "${krum_screenshots}" "  <screenshots>" krum_start) # after the file's own comment
+  string(SUBSTRING "${krum_screenshots}" ${krum_start} -1 krum_screenshots)
+  string(CONFIGURE "${krum_screenshots}" KRUM_APPSTREAM_SCREENSHOTS_XML @ONLY)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${krum_src_dir}/krum.screenshots.xml.in)
 configure_file(${krum_src_dir}/krum.metainfo.xml.in
                ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${krum_pkg_dir}/${KRUM_APP_ID}.metainfo.xml

@@ -4,7 +4,7 @@
 namespace krum {
 
 int GridCellOf(int X, int Y) {
-    return (X / 327) * 6 + (Y / 332) + 1;
+    return (X / kCellWidth) * kGridSide + (Y / kCellHeight) + 1;
 }
 
 void buildStreetGrid(const StreetTable& streets, StreetGridIndex& grid,

@@ -3,6 +3,7 @@
 // The street grid: 6 x 6 cells over the map, numbered down each column, each
 // listing the streets that have a polyline point in it.
 
+#include "mappicture.h"
 #include "tables.h"
 
 #include <array>
@@ -11,7 +12,12 @@
 
 namespace krum {
 
-inline constexpr int kGridCells = 36;
+inline constexpr int kGridSide = 6;     // cells across and down
+inline constexpr int kCellWidth = 327;  // map pixels
+inline constexpr int kCellHeight = 332; // map pixels
+inline constexpr int kGridCells = kGridSide * kGridSide;
+static_assert(kGridSide * kCellWidth >= kMapWidth && kGridSide * kCellHeight >= kMapHeight,
+              "the cells cover the whole map");
 inline constexpr int kCellCapacity = 70;
 
 struct TGridCell {
@@ -30,7 +36,7 @@ struct StreetGridIndex {
     }
 };
 
-// (X div 327) * 6 + (Y div 332) + 1, truncating toward zero.
+// (X div kCellWidth) * kGridSide + (Y div kCellHeight) + 1, truncating toward zero.
 int GridCellOf(int X, int Y);
 
 // Points whose cell falls outside 1..36 are skipped; a full cell keeps its 70.

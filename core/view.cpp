@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view.h"
 
+#include "mappicture.h"
+
 #include <algorithm>
 
 namespace krum {
@@ -32,8 +34,8 @@ ZoomStep zoomStep(ScrollPosition current, int outerWidth, int outerHeight, doubl
     const int yc = trunc((current.vert + h2) / oldFactor);
     const int xc = trunc((current.horz + w2) / oldFactor);
     ZoomStep step;
-    step.height = scaledExtent(newFactor, 1991);
-    step.width = scaledExtent(newFactor, 1957);
+    step.height = scaledExtent(newFactor, kMapHeight);
+    step.width = scaledExtent(newFactor, kMapWidth);
     step.target.vert = trunc(newFactor * yc) - h2;
     step.target.horz = trunc(newFactor * xc) - w2;
     return step;

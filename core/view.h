@@ -7,7 +7,7 @@
 
 namespace krum {
 
-// The four scales, from 1 km to 125 m.
+// The four scales' factors, from 1 km to 125 m; forms/scales.h gives each its button and label.
 inline constexpr std::array<double, 4> kScaleFactors{0.25, 0.5, 0.75, 1.0};
 
 // Trunc(factor * extent): the picture control's size at a scale.

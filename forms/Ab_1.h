@@ -20,7 +20,4 @@ class TAboutBox3 : public krum::forms::InfoDialog {
 
   public slots:
     void OKButtonClick(QObject* Sender);
-
-  protected:
-    void createContents() override;
 };

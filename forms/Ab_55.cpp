@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ab_55.h"
 
+#include "accessiblerole.h"
 #include "builtinpicture.h"
 #include "display.h"
 #include "picturecontrol.h"
@@ -16,15 +17,14 @@ namespace {
 constexpr int kPictureSide = 346;
 }
 
-TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent, Construction construction)
+TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent)
     : InfoDialog(QStringLiteral("AboutBox"), QStringLiteral("УВЕЛИЧЕНИЕ"), {362, 390}, parent) {
     setWindowIcon(icon);
-    if (construction == Construction::Complete) completeConstruction();
-}
-
-void TAboutBox::createContents() {
+    setAccessibleDescription(QStringLiteral("Участок карты крупнее в 1,4 раза"));
     ImageAb = new PictureControl(this);
     ImageAb->setObjectName(QStringLiteral("ImageAb"));
+    krum::forms::setAccessibleRole(ImageAb, QAccessible::Graphic);
+    ImageAb->setAccessibleName(QStringLiteral("Участок карты крупнее"));
     ImageAb->setGeometry(8, 4, 350, 350);
     ImageAb->setPlacement(PictureControl::Placement::TopLeft);
     // Overwritten before every showing; the built-in one only gives it its size and colours.
@@ -51,6 +51,5 @@ void TAboutBox::setVisible(bool visible) {
 }
 
 QImage& TAboutBox::picture() {
-    Q_ASSERT(isComplete()); // the main window completes it with its own controls
     return *ImageAb->picture();
 }

@@ -17,22 +17,17 @@ class PictureControl;
 class TAboutBox : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr,
-                       Construction construction = Construction::Complete);
+    explicit TAboutBox(const QIcon& icon, QWidget* parent = nullptr);
 
     // The 346 x 346 picture of ImageAb, refilled before every showing.
     QImage& picture();
-    // Shows the window modally, and draws the picture with fill as soon as the window has been
-    // asked for: the window manager frames the window meanwhile, and its first paint comes
-    // after, with the picture drawn.
+    // Shows the window modally and draws the picture with fill while the window manager frames
+    // the window, so that the first paint already has it.
     int execFilling(std::function<void(QImage&)> fill);
     void setVisible(bool visible) override;
 
     krum::platform::PictureControl* ImageAb = nullptr;
     QPushButton* OKButton = nullptr;
-
-  protected:
-    void createContents() override;
 
   private:
     std::function<void(QImage&)> m_fill;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ab_551.h"
 
-#include "accessibility.h"
+#include "accessiblerole.h"
 #include "builtinpicture.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
@@ -25,28 +25,37 @@ PictureControl* pictureSizedToIt(QWidget* parent, const char* name, QPoint at, Q
 
 } // namespace
 
-TAboutBox1::TAboutBox1(QWidget* parent, Construction construction)
+TAboutBox1::TAboutBox1(QWidget* parent)
     : InfoDialog(QStringLiteral("AboutBox1"), QStringLiteral("Электронная карта города КРУМЬ"),
                  {367, 298}, parent) {
-    if (construction == Construction::Complete) completeConstruction();
-}
-
-void TAboutBox1::createContents() {
+    using krum::forms::setAccessibleRole;
+    setAccessibleDescription(QStringLiteral("О программе"));
     Panel1 = krum::forms::makePictureFrame(this, "Panel1", {3, 7, 360, 260});
+    setAccessibleRole(Panel1, QAccessible::Pane);
+    Panel1->setAccessibleName(QStringLiteral("Рамка картинки"));
     Image1 = pictureSizedToIt(Panel1, "Image1", {2, 2},
                               krum::pictures::load(krum::pictures::kAbout, {356, 256}));
+    setAccessibleRole(Image1, QAccessible::Graphic);
+    Image1->setAccessibleName(QStringLiteral("О программе"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("Эмблема города, название и год выпуска, версия и создатели"));
     Image2 = pictureSizedToIt(Panel1, "Image2", {2, 2},
                               krum::pictures::load(krum::pictures::kCredits, {346, 246}));
+    setAccessibleRole(Image2, QAccessible::Graphic);
+    Image2->setAccessibleName(QStringLiteral("Авторы"));
     Image2->hide();
 
     Image3 = new PictureControl(this);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(2, 280, 11, 10);
+    setAccessibleRole(Image3, QAccessible::Graphic);
+    Image3->setAccessibleName(QStringLiteral("Переключатель картинок"));
+    Image3->setAccessibleDescription(
+        QStringLiteral("Двойной щелчок показывает авторов или сведения о программе"));
 
     OKButton = makeOkButton({143, 275, 74, 22});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(Image3, &PictureControl::doubleClicked, this, [this] { Image3DblClick(Image3); });
-    krum::forms::describeForAccessibility(this);
 }
 
 void TAboutBox1::Image3DblClick(QObject*) {

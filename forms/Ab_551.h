@@ -15,8 +15,7 @@ class PictureControl;
 class TAboutBox1 : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox1(QWidget* parent = nullptr,
-                        Construction construction = Construction::Complete);
+    explicit TAboutBox1(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     krum::platform::PictureControl* Image1 = nullptr; // the about picture
@@ -28,7 +27,4 @@ class TAboutBox1 : public krum::forms::InfoDialog {
     // Swaps the two pictures. The window lives for the whole run, so the picture in view when
     // it closes is the one in view at its next opening.
     void Image3DblClick(QObject* Sender);
-
-  protected:
-    void createContents() override;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ab_552.h"
 
-#include "accessibility.h"
 #include "fonts.h"
 #include "memo.h"
 
@@ -9,14 +8,12 @@
 
 using krum::platform::Memo;
 
-TAboutBox2::TAboutBox2(QWidget* parent, Construction construction)
+TAboutBox2::TAboutBox2(QWidget* parent)
     : InfoDialog(QStringLiteral("AboutBox2"), QStringLiteral("СПРАВКА"), {473, 260}, parent) {
-    if (construction == Construction::Complete) completeConstruction();
-}
-
-void TAboutBox2::createContents() {
+    setAccessibleDescription(QStringLiteral("Справочный текст"));
     Memo1 = new Memo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Текст справки"));
     Memo1->setGeometry(8, 8, 457, 220);
     Memo1->setReadOnly(true);
     Memo1->setFont(krum::platform::pixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -31,7 +28,6 @@ void TAboutBox2::createContents() {
     OKButton = makeOkButton({197, 234, 75, 25});
     setTabOrder(OKButton, Memo1);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    krum::forms::describeForAccessibility(this);
 }
 
 void TAboutBox2::showEvent(QShowEvent* event) {

@@ -18,13 +18,11 @@ class TAboutBox2 : public krum::forms::InfoDialog {
     // holds, and a bound on what a damaged file can make the window hold.
     static constexpr int kMemoLineCapacity = 10000;
 
-    explicit TAboutBox2(QWidget* parent = nullptr,
-                        Construction construction = Construction::Complete);
+    explicit TAboutBox2(QWidget* parent = nullptr);
 
     krum::platform::Memo* Memo1 = nullptr;
     QPushButton* OKButton = nullptr;
 
   protected:
-    void createContents() override;
     void showEvent(QShowEvent* event) override;
 };

@@ -14,13 +14,9 @@ class PictureControl;
 class TAboutBox4 : public krum::forms::InfoDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox4(QWidget* parent = nullptr,
-                        Construction construction = Construction::Complete);
+    explicit TAboutBox4(QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     krum::platform::PictureControl* Image1 = nullptr;
     QPushButton* OKButton = nullptr;
-
-  protected:
-    void createContents() override;
 };

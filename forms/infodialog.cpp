@@ -29,14 +29,7 @@ void InfoDialog::prepareFirstShowing() {
     m_placement->askFrameAhead();
 }
 
-void InfoDialog::completeConstruction() {
-    if (m_complete) return;
-    createContents();
-    m_complete = true;
-}
-
 void InfoDialog::setVisible(bool visible) {
-    if (visible) completeConstruction();
     // Shown again at once, the window waits until the manager has let go of it.
     if (visible && !isVisible() && m_placement->heldByManager())
         return m_placement->showOnceLetGo([this] { QDialog::setVisible(true); });
@@ -44,9 +37,10 @@ void InfoDialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-QPushButton* InfoDialog::makeOkButton(const QRect& bounds) {
+QPushButton* InfoDialog::makeOkButton(const QRect& bounds, const QString& description) {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setAccessibleDescription(description);
     m_ok->setGeometry(bounds);
     m_ok->setDefault(true);
     return m_ok;

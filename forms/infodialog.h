@@ -2,8 +2,7 @@
 #pragma once
 // What the small modal windows share: a fixed dialog frame centred on the screen at every
 // opening, the dialog font, an "OK" button that is the default one and holds the focus, and
-// the frame's close command acting like "OK". Each window's controls and pictures can be made
-// after the window itself, so that start-up shows the splash sooner.
+// the frame's close command acting like "OK".
 
 #include <QDialog>
 #include <QImage>
@@ -20,23 +19,16 @@ namespace krum::forms {
 class InfoDialog : public QDialog {
     Q_OBJECT
   public:
-    // Deferred: the frame only (caption, size, font, placement); the controls and pictures
-    // come with completeConstruction(). Start-up defers the windows it does not show first.
-    enum class Construction { Complete, Deferred };
-
     InfoDialog(const QString& objectName, const QString& caption, QSize client,
                QWidget* parent = nullptr);
 
-    // Makes the controls and pictures of a window constructed Deferred; once only.
-    void completeConstruction();
-    bool isComplete() const { return m_complete; }
     // Its window in the window system, made now, while hidden, so that the first showing only
     // maps it. (Not through winId(): a widget asked for its id turns native, and so do all its
     // siblings, which for a window with a parent are the parent's controls.)
     void createNativeWindow() { create(); }
     // The same, and the window manager asked already for the frame it will give the window.
     void prepareFirstShowing();
-    // A window is never shown without its controls: showing it completes it first.
+    // A window shown again before the window manager has let go of it waits for that.
     void setVisible(bool visible) override;
     // Ends the window by hiding it. QDialog's own closes it, and a closed window loses its
     // native window: the next showing would create it again, and the window manager take it
@@ -44,18 +36,15 @@ class InfoDialog : public QDialog {
     void done(int result) override;
 
   protected:
-    // The window's controls, pictures and connections. A window's constructor ends with
-    // completeConstruction() unless it was asked to defer them.
-    virtual void createContents() = 0;
     // The default button, first in the focus order. Its click is connected by the window.
-    QPushButton* makeOkButton(const QRect& bounds);
+    QPushButton* makeOkButton(const QRect& bounds,
+                              const QString& description = QStringLiteral("Закрыть окно"));
 
     void showEvent(QShowEvent* event) override;
     // The close command (and Escape) end the window as "OK" does; nobody looks at the result.
     void reject() override;
 
   private:
-    bool m_complete = false;
     QPushButton* m_ok = nullptr;
     krum::platform::FramePlacement* m_placement = nullptr;
 };

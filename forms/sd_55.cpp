@@ -17,6 +17,7 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
+#include "accessiblerole.h"
 #include "backgroundpicture.h"
 #include "builtinpicture.h"
 #include "canvas.h"
@@ -28,6 +29,7 @@
 #include "memo.h"
 #include "picturecontrol.h"
 #include "picturefiles.h"
+#include "scales.h"
 #include "scrollbox.h"
 #include "services.h"
 #include "textcontrols.h"
@@ -44,8 +46,10 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <new>
 
+using krum::forms::kScales;
+using krum::forms::Scale;
+using krum::forms::setAccessibleRole;
 using krum::platform::GroupBox;
 using krum::platform::ListBox;
 using krum::platform::Memo;
@@ -61,9 +65,8 @@ namespace {
 constexpr int kClockLeft = 189;
 constexpr QRect kNormalBounds(521, 22, 383, 733);
 
-// A 16 x 16 arrow picture; its bottom left colour is drawn transparent. On a screen of two or
-// three device pixels to a pixel each picture pixel is repeated, as pixel art must be: a smooth
-// scale would blur the arrow.
+// A 16 x 16 arrow picture whose bottom left colour is transparent. High-density screens get each
+// pixel repeated, since a smooth scale would blur the arrow.
 QIcon arrowIcon(const char* path) {
     const QImage picture = krum::pictures::load(path);
     const QRgb transparent = picture.pixel(0, picture.height() - 1);
@@ -100,15 +103,12 @@ void setTextColor(QWidget* w, const QColor& color) {
 // 2. Construction
 // ---------------------------------------------------------------------------------------------
 
-TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent,
-                         Construction construction)
+TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent)
     : QWidget(parent), db_(db), state_(state), highlights_(db, state) {
-    // Whether the map being decoded in the background fits in memory is known at once, and
-    // must be before anything is shown, as for any picture made here.
-    if (krum::pictures::backgroundPictureStarted(krum::pictures::kMap) &&
-        !krum::pictures::backgroundPictureHeld())
-        throw std::bad_alloc();
     setObjectName(QStringLiteral("SDIAppForm"));
+    krum::forms::setAccessibleRole(this, QAccessible::Window);
+    setAccessibleDescription(
+        QStringLiteral("Карта города, масштаб и прокрутка, справочники улиц и организаций"));
     setWindowTitle(QStringLiteral("Электронная карта города Крумь"));
     setFont(arialCyr(13));
     setWindowIcon(QIcon(QPixmap::fromImage(krum::pictures::load(krum::pictures::kEmblem64))));
@@ -122,16 +122,7 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
     fillingPlacement_ = new krum::platform::FramePlacement(
         this, krum::platform::FramePlacement::When::EveryShowing,
         [this](const QMarginsF& frame) { return krum::platform::fillingScreen(this, frame); });
-    AboutBox =
-        new TAboutBox(windowIcon(), this,
-                      construction == Construction::Complete ? TAboutBox::Construction::Complete
-                                                             : TAboutBox::Construction::Deferred);
-    if (construction == Construction::Complete) completeConstruction();
-}
-
-void TSDIAppForm::completeConstruction() {
-    if (isComplete()) return;
-    AboutBox->completeConstruction();
+    AboutBox = new TAboutBox(windowIcon(), this);
     createControls();
     loadPictures();
     connectEvents();
@@ -161,7 +152,6 @@ void TSDIAppForm::setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText) {
 }
 
 void TSDIAppForm::setStatusLines(const QString& red, const QString& blue) {
-    Q_ASSERT(isComplete()); // the lines go into controls of the complete window
     for (auto [panel, text] : {std::pair{Panel2, &red}, std::pair{Panel4, &blue}}) {
         panel->setTextFormat(Qt::PlainText); // a message is text, whatever it looks like
         panel->setText(*text);
@@ -173,15 +163,16 @@ QImage& TSDIAppForm::mapPicture() {
     return map_;
 }
 
-void TSDIAppForm::adoptMapPicture() {
+bool TSDIAppForm::adoptMapPicture() {
     namespace pictures = krum::pictures;
-    if (!map_.isNull() || !pictures::backgroundPictureStarted(pictures::kMap)) return;
+    if (!map_.isNull() || !pictures::backgroundPictureStarted(pictures::kMap))
+        return !map_.isNull();
     map_ = pictures::takeBackgroundPicture();
     if (map_.isNull()) map_ = pictures::load(pictures::kMap); // reports it as any picture
-    // A map that could not be held is a failure of start-up, never a blank map.
-    if (map_.isNull()) throw std::bad_alloc();
+    if (map_.isNull()) return false;
     Image1->setPicture(&map_);
     Image1->setScaledCopySource([](QSize size) { return pictures::takeBackgroundCopy(size); });
+    return true;
 }
 
 const QImage& TSDIAppForm::printEmblem() const {
@@ -201,6 +192,19 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     auto* b = make<QPushButton>(parent, name, geometry);
     b->setText(caption);
     return b;
+}
+
+QPushButton* makeScaleButton(QWidget* parent, const Scale& scale, QRect geometry) {
+    auto* b = button(parent, scale.button, scale.captionText(), geometry);
+    b->setAccessibleName(scale.name());
+    return b;
+}
+
+// What assistive tools read for a control; an empty text leaves Qt's own (caption, tooltip).
+// Labels whose text matters (the clock, the scale) keep it as their name, so changes are announced.
+void describe(QWidget* w, const QString& name, const QString& description = {}) {
+    if (!name.isEmpty()) w->setAccessibleName(name);
+    if (!description.isEmpty()) w->setAccessibleDescription(description);
 }
 
 QLabel* panel(QWidget* parent, const char* name) {
@@ -260,6 +264,20 @@ void TSDIAppForm::createControls() {
     Panel3 = panel(this, "Panel3");
     ScrollBox1 = make<ScrollBox>(this, "ScrollBox1", QRect());
     ScrollBox1->setFocusPolicy(Qt::NoFocus); // the map viewport is not in the focus order
+    setAccessibleRole(Panel1, QAccessible::ToolBar);
+    describe(Panel1, QStringLiteral("Панель кнопок"));
+    setAccessibleRole(Panel4, QAccessible::StatusBar);
+    describe(Panel4, {}, QStringLiteral("Верхняя строка сообщений"));
+    setAccessibleRole(Panel2, QAccessible::StatusBar);
+    describe(Panel2, {}, QStringLiteral("Нижняя строка сообщений"));
+    setAccessibleRole(Panel3, QAccessible::Pane);
+    describe(Panel3, QStringLiteral("Навигатор"),
+             QStringLiteral("Масштаб, прокрутка и справочники"));
+    setAccessibleRole(ScrollBox1, QAccessible::Pane);
+    describe(ScrollBox1, QStringLiteral("Карта города"),
+             QStringLiteral("Щелчок по карте называет улицу или массив, правый щелчок показывает "
+                            "участок крупнее; колесо мыши прокручивает карту, Ctrl+колесо меняет "
+                            "масштаб"));
 
     // Top bar.
     Button1 = button(Panel1, "Button1", QStringLiteral("Историческая справка"), {6, 2, 160, 23});
@@ -267,52 +285,78 @@ void TSDIAppForm::createControls() {
     Button3 = button(Panel1, "Button3", QStringLiteral("Печать"), {290, 2, 120, 23});
     Button5 = button(Panel1, "Button5", QStringLiteral("Телефоны"), {412, 2, 120, 23});
     Button4 = button(Panel1, "Button4", QStringLiteral("Выход"), {534, 2, 120, 23});
+    describe(Button1, {}, QStringLiteral("Открыть историческую справку о городе"));
+    describe(Button2, {}, QStringLiteral("Сведения о программе"));
+    describe(Button3, {}, QStringLiteral("Напечатать видимую часть карты"));
+    describe(Button5, {}, QStringLiteral("Открыть список телефонов"));
+    describe(Button4, {}, QStringLiteral("Завершить работу с картой"));
 
     // Status lines: two hidden picture stores.
     Image4 = make<PictureControl>(Panel2, "Image4", {4, 5, 31, 19});
     Image4->hide();
     Image5 = make<PictureControl>(Panel2, "Image5", {38, 7, 16, 12});
     Image5->hide();
+    setAccessibleRole(Image4, QAccessible::Graphic);
+    describe(Image4, QStringLiteral("Участок карты под меткой"));
+    setAccessibleRole(Image5, QAccessible::Graphic);
+    describe(Image5, QStringLiteral("Эмблема для печати"));
 
     // Map viewport.
     Image1 = new PictureControl;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPlacement(PictureControl::Placement::Stretch);
     Image1->setFixedSize(krum::kMapWidth, krum::kMapHeight);
+    setAccessibleRole(Image1, QAccessible::Graphic);
+    describe(Image1, QStringLiteral("Карта"));
     ScrollBox1->setContent(Image1);
 
     // Side panel, upper part.
     Label1 = label(Panel3, "Label1", QStringLiteral("НАВИГАТОР"), {48, 2, 99, 17});
     Label1->setFont(timesCyr(15, true));
     Image2 = make<PictureControl>(Panel3, "Image2", {191, 4, 32, 32});
+    setAccessibleRole(Image2, QAccessible::Graphic);
+    describe(Image2, QStringLiteral("Эмблема города"));
     Memo1 = memo(Panel3, "Memo1", {5, 18, 175, 56}, TabKey::EntersTab);
+    describe(Memo1, QStringLiteral("Сведения"),
+             QStringLiteral(
+                 "Что выбрано в справочнике или указано на карте: название, адрес, телефон, факс"));
     Label3 = label(Panel3, "Label3", QStringLiteral("        "), {kClockLeft, 50, 24, 12});
     Label3->setFont(arialCyr(9));
+    describe(Label3, {}, QStringLiteral("Часы"));
 
     GroupBox1 = make<GroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
+    describe(GroupBox1, QStringLiteral("Масштаб и прокрутка"));
     // The memo reaches 5 pixels into the scale group's top; it stays whole above it.
     Memo1->raise();
     Label2 = label(GroupBox1, "Label2", QStringLiteral("Масштаб"), {99, 15, 55, 16});
     Label4 = label(GroupBox1, "Label4", QStringLiteral(" "), {160, 15, 4, 16});
     Label4->setFont(arialCyr(13, true));
     setTextColor(Label4, Qt::blue);
+    describe(Label4, {}, QStringLiteral("Масштаб карты"));
     BitBtnL = button(GroupBox1, "BitBtnL", QString(), {6, 32, 23, 27});
+    describe(BitBtnL, QStringLiteral("Влево"));
     BitBtnUp = button(GroupBox1, "BitBtnUp", QString(), {30, 16, 23, 27});
+    describe(BitBtnUp, QStringLiteral("Вверх"));
     BitBtnRi = button(GroupBox1, "BitBtnRi", QString(), {54, 32, 23, 27});
+    describe(BitBtnRi, QStringLiteral("Вправо"));
     BitBtnDown = button(GroupBox1, "BitBtnDown", QString(), {30, 46, 23, 27});
-    But_1000 = button(GroupBox1, "But_1000", QStringLiteral("1км"), {98, 34, 35, 17});
-    But_500 = button(GroupBox1, "But_500", QStringLiteral("500м"), {160, 34, 33, 17});
-    But1_1 = button(GroupBox1, "But1_1", QStringLiteral("200м"), {98, 58, 35, 17});
-    But1_15 = button(GroupBox1, "But1_15", QStringLiteral("125м"), {160, 58, 33, 17});
+    describe(BitBtnDown, QStringLiteral("Вниз"));
+    But_1000 = makeScaleButton(GroupBox1, kScales[0], {98, 34, 35, 17});
+    But_500 = makeScaleButton(GroupBox1, kScales[1], {160, 34, 33, 17});
+    But1_1 = makeScaleButton(GroupBox1, kScales[2], {98, 58, 35, 17});
+    But1_15 = makeScaleButton(GroupBox1, kScales[3], {160, 58, 33, 17});
 
     GroupOrg = make<GroupBox>(Panel3, "GroupOrg", {9, 147, 208, 47});
     GroupOrg->setTitle(QStringLiteral("Организации"));
     ButAdm = button(GroupOrg, "ButAdm", QStringLiteral("Администр."), {6, 17, 89, 24});
     ButKom = button(GroupOrg, "ButKom", QStringLiteral("Коммерчес."), {112, 17, 89, 24});
+    describe(ButAdm, {}, QStringLiteral("Справочник административных организаций"));
+    describe(ButKom, {}, QStringLiteral("Справочник коммерческих организаций"));
 
     GroupFind = make<GroupBox>(Panel3, "GroupFind", {9, 196, 209, 45});
     GroupFind->setTitle(QStringLiteral("Поиск"));
     ButStreet = button(GroupFind, "ButStreet", QStringLiteral("Улицы"), {6, 18, 194, 20});
+    describe(ButStreet, {}, QStringLiteral("Справочник улиц с поиском по началу названия"));
 
     // Side panel, the shared area.
     auto* sponsor = make<GroupBox>(Panel3, "GroupBox2", {9, 244, 209, 217});
@@ -320,14 +364,27 @@ void TSDIAppForm::createControls() {
     GroupBox2 = sponsor;
     Image3 = make<PictureControl>(GroupBox2, "Image3", sponsor->clientArea());
     Image3->setPlacement(PictureControl::Placement::Centre);
+    setAccessibleRole(Image3, QAccessible::Graphic);
+    describe(Image3, QStringLiteral("Реклама спонсора"));
+    // ListBox1 and Edit1 serve more than one directory; their names follow it as they are shown.
     ListBox1 = listBox(Panel3, "ListBox1", {5, 247, 218, 135}, 12);
     ListBox1->setFont(arialCyr(9));
+    describe(ListBox1, QStringLiteral("Список улиц"));
     ListBox2 = listBox(Panel3, "ListBox2", {6, 248, 216, 134}, 16, texts(krum::kOfficeCategories));
+    describe(ListBox2, QStringLiteral("Разделы"),
+             QStringLiteral("Разделы административных организаций"));
     ListBox3 = listBox(Panel3, "ListBox3", {6, 247, 215, 137}, 15, texts(krum::kFirmCategories));
     ListBox3->setFont(arialCyr(12));
+    describe(ListBox3, QStringLiteral("Разделы"),
+             QStringLiteral("Разделы коммерческих организаций"));
     Edit1 = make<QLineEdit>(Panel3, "Edit1", {16, 385, 192, 24});
+    describe(Edit1, QStringLiteral("Поиск улицы"));
     Edit2 = make<QLineEdit>(Panel3, "Edit2", {5, 385, 217, 24});
+    describe(Edit2, QStringLiteral("Поиск организации"),
+             QStringLiteral("Начало названия коммерческой организации"));
     Memo2 = memo(Panel3, "Memo2", {5, 411, 218, 56}, TabKey::MovesFocus);
+    describe(Memo2, QStringLiteral("Примечание"),
+             QStringLiteral("Примечание к выбранной организации"));
     krum::platform::refuseMiddleClickPaste(Edit1);
     krum::platform::refuseMiddleClickPaste(Edit2);
     arrangeSharedArea(SharedArea::Sponsor);
@@ -355,10 +412,7 @@ void TSDIAppForm::createControls() {
 void TSDIAppForm::loadPictures() {
     namespace pictures = krum::pictures;
     // A map being decoded on the worker started at entry is taken over by adoptMapPicture().
-    if (!pictures::backgroundPictureStarted(pictures::kMap)) {
-        map_ = krum::pictures::load(pictures::kMap);
-        if (map_.isNull()) throw std::bad_alloc();
-    }
+    if (!pictures::backgroundPictureStarted(pictures::kMap)) map_ = pictures::load(pictures::kMap);
     Image1->setPicture(&map_);
     const int side = krum::forms::MapHighlights::kPatchSide;
     QImage patch(side, side, QImage::Format_RGB32);
@@ -426,7 +480,7 @@ void TSDIAppForm::connectEvents() {
 
 void TSDIAppForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (Panel1) layoutRegions();
+    layoutRegions();
 }
 
 void TSDIAppForm::layoutRegions() {
@@ -456,9 +510,8 @@ void TSDIAppForm::arrangeSharedArea(SharedArea arrangement) {
         {ListBox2, in({A::OfficeCategories})},
         {GroupBox2, in({A::Sponsor})},
     };
-    // Hidden first, then shown. A hidden control that had the focus passes it along the focus
-    // order to the next control still shown, so a control shown here never takes it: the focus
-    // goes on to one that was there before.
+    // Hide first, then show: a hidden control passes its focus to the next one still shown, and
+    // that should be one the user saw before, not one appearing now.
     for (const auto& [control, shown] : controls)
         if (!shown) control->hide();
     for (const auto& [control, shown] : controls)
@@ -477,34 +530,40 @@ void TSDIAppForm::Button4Click(QObject*) {
 // 5. Zoom and scrolling
 // ---------------------------------------------------------------------------------------------
 
-void TSDIAppForm::applyScale(QObject* Sender, double factor, const QString& text, bool clearsMemo) {
+void TSDIAppForm::applyScale(QObject* Sender, const Scale& scale) {
     ListBox1Clear(Sender);
-    Label4->setText(text);
+    Label4->setText(scale.labelText());
     Label4->adjustSize();
-    if (clearsMemo) Memo1->clearLines();
+    if (scale.clearsMemo1) Memo1->clearLines();
     const krum::ZoomStep step = krum::zoomStep(
         {ScrollBox1->horzPosition(), ScrollBox1->vertPosition()}, ScrollBox1->outerWidth(),
-        ScrollBox1->outerHeight(), state_.MapScale, factor);
-    state_.MapScale = factor;
+        ScrollBox1->outerHeight(), state_.MapScale, scale.factor);
+    state_.MapScale = scale.factor;
     Image1->setFixedHeight(step.height);
     Image1->setFixedWidth(step.width);
     ScrollBox1->setPositions(step.target.horz, step.target.vert);
 }
 
 void TSDIAppForm::But_1000Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[0], QStringLiteral("1 км"), true);
+    applyScale(Sender, kScales[0]);
 }
 
 void TSDIAppForm::But_500Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[1], QStringLiteral("500 м"), true);
+    applyScale(Sender, kScales[1]);
 }
 
 void TSDIAppForm::But1_1Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[2], QStringLiteral("200 м"), true);
+    applyScale(Sender, kScales[2]);
 }
 
 void TSDIAppForm::But1_15Click(QObject* Sender) {
-    applyScale(Sender, krum::kScaleFactors[3], QStringLiteral("125 м"), false);
+    applyScale(Sender, kScales[3]);
+}
+
+QPushButton* TSDIAppForm::scaleButton(const Scale& scale) const {
+    auto* b = GroupBox1->findChild<QPushButton*>(QLatin1String(scale.button));
+    Q_ASSERT(b); // every scale has its button in the scale group
+    return b;
 }
 
 void TSDIAppForm::BitBtnLClick(QObject*) {
@@ -545,9 +604,8 @@ void TSDIAppForm::ListBox1Clear(QObject* Sender) {
 void TSDIAppForm::Timer3Timer(QObject*) {
     const krum::platform::Services& system = krum::platform::services();
     Label3->setText(system.longTimeText(system.now().time()));
-    // The box grows with its text, and a long time (a 12-hour format) grows it to the left so
-    // that it stays inside the side panel. Where the memo leaves too little room for it, its
-    // letters are set up to a pixel closer: the whole time shows, in the user's format.
+    // A long time (a 12-hour format) grows the label to the left to stay inside the side panel,
+    // and where the memo leaves too little room its letters move up to a pixel closer.
     const int right = Panel3->contentsRect().right() + 1;
     const int room = right - (Memo1->geometry().right() + 2);
     QFont font = arialCyr(9);

@@ -36,6 +36,10 @@ class TAboutBox;
 class TAboutBox1;
 class TAboutBox2;
 
+namespace krum::forms {
+struct Scale;
+} // namespace krum::forms
+
 namespace krum::platform {
 class Canvas;
 class ListBox;
@@ -48,20 +52,13 @@ class ScrollBox;
 class TSDIAppForm : public QWidget {
     Q_OBJECT
   public:
-    // Deferred: only the window itself, its icon and the magnifier's frame; the controls and
-    // the magnifier's picture come with completeConstruction(), so that start-up can show the
-    // splash first.
-    enum class Construction { Complete, Deferred };
-    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr,
-                Construction construction = Construction::Complete);
+    TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidget* parent = nullptr);
     ~TSDIAppForm() override;
 
-    // The controls of a window constructed Deferred; once only.
-    void completeConstruction();
-    bool isComplete() const { return Panel1 != nullptr; }
-    // Takes over the map picture when start-up had it decoded in the background; start-up
-    // calls it once the splash is closed, and any use of the picture before that does too.
-    void adoptMapPicture();
+    // Whether the window holds its map picture, taking it over first when start-up had it
+    // decoded in the background. Start-up asks once the splash is closed, and ends with "out of
+    // memory" when it is not held; any use of the picture before that takes it over too.
+    bool adoptMapPicture();
     // The about and reference text windows: start-up creates them after the magnifier and
     // hands them over here; the top bar's handlers fill and show them.
     void setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText);
@@ -205,8 +202,9 @@ class TSDIAppForm : public QWidget {
     };
     void arrangeSharedArea(SharedArea arrangement);
     void loadPictures();
-    // One of the four scale changes.
-    void applyScale(QObject* Sender, double factor, const QString& label, bool clearsMemo);
+    // One of the four scale changes, and the button that runs it.
+    void applyScale(QObject* Sender, const krum::forms::Scale& scale);
+    QPushButton* scaleButton(const krum::forms::Scale& scale) const;
     void showMagnifier(int x, int y);
 
     // Keys, wheel, tooltips and accessible names on top of the handlers
@@ -229,8 +227,4 @@ class TSDIAppForm : public QWidget {
     TAboutBox1* AboutBox1 = nullptr;
     TAboutBox2* AboutBox2 = nullptr;
     QPoint wheelRest_; // eighths of a degree turned but not yet a notch
-    // What the last category choice listed, and the grid cell of the last street hit test.
-    std::int16_t officeHits_ = 0;
-    std::int16_t firmHits_ = 0;
-    std::int16_t hitCell_ = 0;
 };

@@ -13,11 +13,11 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
-#include "accessibility.h"
 #include "cp1251.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
+#include "scales.h"
 #include "scrollbox.h"
 #include "streethit.h"
 #include "view.h"
@@ -114,10 +114,8 @@ void TSDIAppForm::addConveniences() {
     // Scales: Ctrl+= (or Ctrl++) for the next, larger one, Ctrl+− for the previous one.
     const QString scaleKeys =
         QStringLiteral("\nCtrl+= — крупнее, Ctrl+− — мельче (или колесо мыши с Ctrl над картой)");
-    But_1000->setToolTip(QStringLiteral("Масштаб 1 км") + scaleKeys);
-    But_500->setToolTip(QStringLiteral("Масштаб 500 м") + scaleKeys);
-    But1_1->setToolTip(QStringLiteral("Масштаб 200 м") + scaleKeys);
-    But1_15->setToolTip(QStringLiteral("Масштаб 125 м") + scaleKeys);
+    for (const krum::forms::Scale& scale : krum::forms::kScales)
+        scaleButton(scale)->setToolTip(scale.name() + scaleKeys);
     auto* larger = new QShortcut(this);
     larger->setKeys(
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
@@ -151,9 +149,6 @@ void TSDIAppForm::addConveniences() {
     Memo1->viewport()->installEventFilter(this);
     Memo2->viewport()->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
-
-    krum::forms::describeForAccessibility(this);
-    krum::forms::describeForAccessibility(AboutBox);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,13 +273,10 @@ bool TSDIAppForm::showTip(QObject* watched, QHelpEvent* help) {
 // The next scale in the order of the buttons (+1 larger, -1 smaller) through its own button;
 // past either end nothing happens.
 void TSDIAppForm::stepScale(int direction) {
-    QPushButton* const buttons[] = {But_1000, But_500, But1_1, But1_15};
-    int current = 0;
-    for (int i = 0; i < int(krum::kScaleFactors.size()); ++i)
-        if (krum::kScaleFactors[i] == state_.MapScale) current = i;
-    const int next = current + direction;
-    if (next < 0 || next >= int(krum::kScaleFactors.size())) return;
-    buttons[next]->click();
+    using krum::forms::kScales;
+    const auto next = std::ptrdiff_t(krum::forms::scaleIndex(state_.MapScale)) + direction;
+    if (next < 0 || next >= std::ssize(kScales)) return;
+    scaleButton(kScales[std::size_t(next)])->click();
 }
 
 // The list beside the search boxes: the result list, else a category list.

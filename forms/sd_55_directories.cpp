@@ -75,16 +75,13 @@ std::vector<std::string> namesListed(const ListBox& list, int first, int last) {
     return names;
 }
 
-// A category choice, the same steps for either table: its records gathered at the front in
-// place (the next listing starts from the order left here), then listed under the header, so
-// that item k shows record k.
+// A category choice for either table: its records are gathered at the front in place, so that
+// item k under the header shows record k; the next choice starts from the order left here.
 template <class Table>
-void listCategory(ListBox& categories, ListBox& results, Table& table, std::int16_t& hits,
-                  const QString& header) {
+void listCategory(ListBox& categories, ListBox& results, Table& table, const QString& header) {
     results.clearItems();
-    hits = 0;
     results.addLine(header);
-    hits = std::int16_t(krum::gatherCategory(table, categories.itemIndex()));
+    const int hits = krum::gatherCategory(table, categories.itemIndex());
     appendNames(results, table, 1, hits);
 }
 
@@ -103,8 +100,8 @@ int toScroll(long long position) {
     return int(std::clamp<long long>(position, INT_MIN, INT_MAX));
 }
 
-// At 125 m map pixels are display pixels. Vertical first, then horizontal; the box holds each
-// position within its range, so a point near the edge is shown off-centre.
+// At 125 m map pixels are display pixels. The box holds each position within its range, so a
+// point near the edge is shown off-centre.
 void centreView(ScrollBox& box, long long x, long long y) {
     box.setPositions(toScroll(x - box.outerWidth() / 2), toScroll(y - box.outerHeight() / 2));
 }
@@ -251,13 +248,13 @@ void TSDIAppForm::ButKomClick(QObject* Sender) {
 void TSDIAppForm::ListBox2Click(QObject*) {
     // The result list takes the category list's place.
     arrangeSharedArea(SharedArea::OfficeResults);
-    listCategory(*ListBox2, *ListBox1, db_.Offices, officeHits_, kOfficeCategoryHeader);
+    listCategory(*ListBox2, *ListBox1, db_.Offices, kOfficeCategoryHeader);
 }
 
 void TSDIAppForm::ListBox3Click(QObject*) {
     // The result list takes the category list's place, beside the name search box.
     arrangeSharedArea(SharedArea::FirmResults);
-    listCategory(*ListBox3, *ListBox1, db_.Firms, firmHits_, kFirmCategoryHeader);
+    listCategory(*ListBox3, *ListBox1, db_.Firms, kFirmCategoryHeader);
 }
 
 void TSDIAppForm::Edit2Change(QObject* Sender) {

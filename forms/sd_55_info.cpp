@@ -16,7 +16,7 @@
 #include "textfile.h"
 #include "textline.h"
 
-#include <QCoreApplication>
+#include <QPointer>
 
 using krum::platform::Memo;
 
@@ -102,13 +102,13 @@ void TSDIAppForm::Button3Click(QObject* Sender) {
     printer.drawText(point(page.dateLineAt), QString::fromStdU16String(page.dateLine));
     printer.copyImage(rect(page.emblemPage), printEmblem(), rect(page.emblemSource));
     printer.copyImage(rect(page.mapPage), map_, rect(page.mapSource));
-    // The page is in the job: while it is spooled the window paints "Печатает...", the clock
-    // ticks and a press on "Печать" meets the running job.
-    QCoreApplication::processEvents();
-    // Only a job that ended well clears the memo.
-    if (!printer.endJob()) {
-        showFailure(this, printer.errorString());
-        return;
-    }
-    Memo1->clearLines();
+    // The page goes to the printing system on a thread of its own: meanwhile the window paints
+    // "Печатает...", the clock ticks and a press on "Печать" meets the running job. The line
+    // goes when the answer comes, before a failure's box.
+    printer.endJob([form = QPointer<TSDIAppForm>(this)](const QString& failure) {
+        if (!form) return;
+        // Whatever the user put in the memo since stays.
+        if (form->Memo1->lines() == QStringList{kPrintingMessage}) form->Memo1->clearLines();
+        if (!failure.isEmpty()) showFailure(form, failure);
+    });
 }

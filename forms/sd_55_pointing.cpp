@@ -7,7 +7,6 @@
 #include "canvas.h"
 #include "cp1251.h"
 #include "fonts.h"
-#include "grid.h"
 #include "listbox.h"
 #include "mappicture.h"
 #include "memo.h"
@@ -68,7 +67,6 @@ void TSDIAppForm::Stroi(std::int16_t X, std::int16_t Y, QObject* Sender) {
     highlights_.useHitPen();
     if (state_.SelStreet != 0) ListBox1Clear(Sender);
     const QRgb c0 = highlights_.mapCanvas().pixel(X, Y);
-    hitCell_ = std::int16_t(krum::GridCellOf(X, Y));
     const int s = krum::streetHitAt(db_.Streets, db_.StreetGrid, {X, Y}, [&](int candidate) {
         highlights_.drawStreet(candidate, krum::forms::MapHighlights::Segments::Backwards);
         const QRgb c1 = highlights_.mapCanvas().pixel(X, Y);

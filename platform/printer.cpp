@@ -3,134 +3,27 @@
 
 #include "fonts.h"
 
+#include "ioerror.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QtEndian>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
-#include <zlib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// One piece of a zlib stream made on several threads: raw deflate data that ends on a byte
-// boundary (a sync flush) unless it is the last, and the piece's Adler-32.
-struct DeflatedPiece {
-    const uchar* data = nullptr;
-    qsizetype size = 0;
-    bool last = false;
-    QByteArray deflated;
-    uLong adler = 0;
-    bool ok = false;
-};
-
-void deflatePiece(DeflatedPiece& piece, int level) noexcept {
-    try {
-        z_stream stream{};
-        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return;
-        // The bound is for a finished stream; a sync flush adds an empty block of five bytes.
-        piece.deflated.resize(qsizetype(deflateBound(&stream, uLong(piece.size))) + 16);
-        stream.next_in = const_cast<Bytef*>(piece.data);
-        stream.avail_in = uInt(piece.size);
-        stream.next_out = reinterpret_cast<Bytef*>(piece.deflated.data());
-        stream.avail_out = uInt(piece.deflated.size());
-        const int result = deflate(&stream, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
-        piece.ok = piece.last ? result == Z_STREAM_END
-                              : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
-        piece.deflated.resize(qsizetype(stream.total_out));
-        deflateEnd(&stream);
-        piece.adler = adler32(adler32(0, nullptr, 0), piece.data, uInt(piece.size));
-    } catch (const std::bad_alloc&) {
-        piece.ok = false; // the whole call fails, as zlib's own would without memory
-    }
-}
-
-// The data compressed in Qt's format (its length big-endian in four bytes, then the zlib
-// stream), in pieces each deflated on a thread of its own. Every piece starts without the data
-// before it as history, which costs a little of the ratio.
-QByteArray deflatedInPieces(const uchar* data, qsizetype size, int level, int count) {
-    std::vector<DeflatedPiece> pieces(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        auto& piece = pieces[std::size_t(i)];
-        const qsizetype from = size * i / count;
-        piece.data = data + from;
-        piece.size = size * (i + 1) / count - from;
-        piece.last = i == count - 1;
-    }
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < pieces.size(); ++i) {
-            try {
-                helpers.emplace_back([&piece = pieces[i], level] { deflatePiece(piece, level); });
-            } catch (const std::system_error&) {
-                deflatePiece(pieces[i], level); // no thread to be had: on this one, then
-            }
-        }
-        deflatePiece(pieces.front(), level);
-    }
-    qsizetype length = 4 + 2 + 4;
-    uLong adler = adler32(0, nullptr, 0);
-    for (const auto& piece : pieces) {
-        if (!piece.ok) return {};
-        length += piece.deflated.size();
-        adler = adler32_combine(adler, piece.adler, z_off_t(piece.size));
-    }
-    QByteArray stream;
-    stream.reserve(length);
-    char bigEndian[4];
-    qToBigEndian(quint32(size), bigEndian);
-    stream.append(bigEndian, 4);
-    // The zlib header: deflate with a 32 KB window, the level's class, and the check bits.
-    const int levelClass = level <= 1 ? 0 : level <= 5 ? 1 : level == 6 ? 2 : 3;
-    const int header = (0x78 << 8) | (levelClass << 6);
-    stream.append(char(0x78)).append(char((levelClass << 6) + 31 - header % 31));
-    for (const auto& piece : pieces)
-        stream.append(piece.deflated);
-    qToBigEndian(quint32(adler), bigEndian);
-    return stream.append(bigEndian, 4);
-}
-
-} // namespace
-
-// Qt's PDF engine compresses every picture of a job through qCompress at zlib's default level:
-// for the page's map, about 6 MB of pixels, that was 55-60 ms of the 100 before the job reached
-// the queue. Defined here, this one takes Qt's place in the program: a call that leaves the
-// level to the library gets the fastest, 2.5 times faster for these pixels and still lossless
-// (the job about a third larger, which the local queue takes in a millisecond or two), and a
-// large picture is compressed in pieces on up to four threads. The result keeps Qt's format:
-// the length big-endian in four bytes, then the zlib stream.
-QByteArray qCompress(const uchar* data, qsizetype nbytes, int compressionLevel) {
-    constexpr qsizetype kHeaderSize = 4;
-    constexpr qsizetype kPieceBytes = 128 * 1024; // the least worth a thread of its own
-    constexpr qsizetype kMostPieces = 4;
-    if (nbytes < 0 || quint64(nbytes) > quint64(std::numeric_limits<quint32>::max())) return {};
-    const int level = compressionLevel < 0 ? Z_BEST_SPEED : std::min(compressionLevel, 9);
-    const qsizetype processors = std::max(1u, std::thread::hardware_concurrency());
-    const auto pieces = std::min({nbytes / kPieceBytes, kMostPieces, processors});
-    if (pieces > 1) return deflatedInPieces(data, nbytes, level, int(pieces));
-    uLongf length = compressBound(uLong(nbytes));
-    QByteArray compressed(kHeaderSize + qsizetype(length), Qt::Uninitialized);
-    qToBigEndian(quint32(nbytes), compressed.data());
-    if (compress2(reinterpret_cast<Bytef*>(compressed.data() + kHeaderSize), &length, data,
-                  uLong(nbytes), level) != Z_OK)
-        return {};
-    compressed.resize(kHeaderSize + qsizetype(length));
-    return compressed;
-}
 
 namespace krum::platform {
 
@@ -212,24 +105,32 @@ namespace {
 // libcups, loaded on the first print only: linked into the program it would bring some twenty
 // more shared libraries (TLS, Kerberos, service discovery) that every start would pay for.
 struct CupsLibrary {
-    decltype(&::cupsAddOption) addOption = nullptr;
     decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
     decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
-    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
     decltype(&::cupsEncryption) encryption = nullptr;
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
     decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
-    decltype(&::cupsFreeOptions) freeOptions = nullptr;
     decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
     decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsLastError) lastError = nullptr;
     decltype(&::cupsServer) server = nullptr;
     decltype(&::cupsSetPasswordCB2) setPasswordCB2 = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsUser) user = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::httpClose) httpClose = nullptr;
     decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::httpGetFd) httpGetFd = nullptr;
     decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+    decltype(&::ippAddInteger) addInteger = nullptr;
+    decltype(&::ippAddString) addString = nullptr;
+    decltype(&::ippDelete) deleteIpp = nullptr;
+    decltype(&::ippFindAttribute) findAttribute = nullptr;
+    decltype(&::ippGetInteger) getInteger = nullptr;
+    decltype(&::ippGetStatusCode) getStatusCode = nullptr;
+    decltype(&::ippNewRequest) newRequest = nullptr;
     decltype(&::ippPort) ippPort = nullptr;
 };
 
@@ -246,24 +147,32 @@ const CupsLibrary* cupsLibrary() {
         if (!library) return std::nullopt;
         CupsLibrary cups;
         const bool complete =
-            resolve(library, "cupsAddOption", cups.addOption) &&
             resolve(library, "cupsCancelJob2", cups.cancelJob2) &&
             resolve(library, "cupsCopyDestInfo", cups.copyDestInfo) &&
-            resolve(library, "cupsCreateJob", cups.createJob) &&
+            resolve(library, "cupsDoRequest", cups.doRequest) &&
             resolve(library, "cupsEncryption", cups.encryption) &&
             resolve(library, "cupsFinishDocument", cups.finishDocument) &&
             resolve(library, "cupsFreeDestInfo", cups.freeDestInfo) &&
             resolve(library, "cupsFreeDests", cups.freeDests) &&
-            resolve(library, "cupsFreeOptions", cups.freeOptions) &&
             resolve(library, "cupsGetDestMediaDefault", cups.getDestMediaDefault) &&
             resolve(library, "cupsGetNamedDest", cups.getNamedDest) &&
+            resolve(library, "cupsLastError", cups.lastError) &&
             resolve(library, "cupsServer", cups.server) &&
             resolve(library, "cupsSetPasswordCB2", cups.setPasswordCB2) &&
             resolve(library, "cupsStartDocument", cups.startDocument) &&
+            resolve(library, "cupsUser", cups.user) &&
             resolve(library, "cupsWriteRequestData", cups.writeRequestData) &&
             resolve(library, "httpClose", cups.httpClose) &&
             resolve(library, "httpConnect2", cups.httpConnect2) &&
+            resolve(library, "httpGetFd", cups.httpGetFd) &&
             resolve(library, "httpSetTimeout", cups.httpSetTimeout) &&
+            resolve(library, "ippAddInteger", cups.addInteger) &&
+            resolve(library, "ippAddString", cups.addString) &&
+            resolve(library, "ippDelete", cups.deleteIpp) &&
+            resolve(library, "ippFindAttribute", cups.findAttribute) &&
+            resolve(library, "ippGetInteger", cups.getInteger) &&
+            resolve(library, "ippGetStatusCode", cups.getStatusCode) &&
+            resolve(library, "ippNewRequest", cups.newRequest) &&
             resolve(library, "ippPort", cups.ippPort);
         if (!complete) return std::nullopt;
         return cups; // the library stays loaded for the rest of the run
@@ -281,12 +190,69 @@ const CupsLibrary& cups() {
     return *library;
 }
 
-// One connection to the printing system; each answer is awaited until a deadline at most.
+} // namespace
+
+// What a job's thread shares with the printer that started it. Everything but the connection
+// watch is the thread's from its start until it ends, and the printer's after.
+struct SystemPrinter::Job {
+    ChosenPrinter chosen;
+    QString face;
+    std::vector<PageItem> items;
+    QString failure; // the answer
+
+    // The thread's connection, for the deadline to cut: shutdown(2) ends every wait on it at
+    // once, a trickle of answers included, where libcups's own limit only sees silence.
+    void watch(int fd) {
+        const std::lock_guard lock(m_mutex);
+        m_fd = fd;
+        if (m_cut && fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+    // Before the connection is closed, so that its number, free again, is never cut.
+    void unwatch() { watch(-1); }
+    // This connection and any the thread opens later.
+    void cut() {
+        const std::lock_guard lock(m_mutex);
+        m_cut = true;
+        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+    }
+    bool wasCut() const {
+        const std::lock_guard lock(m_mutex);
+        return m_cut;
+    }
+
+    // The thread's last step.
+    void finish() {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_finishedChanged.notify_all();
+    }
+    bool waitFinished(int milliseconds) {
+        std::unique_lock lock(m_mutex);
+        return m_finishedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                          [this] { return m_finished; });
+    }
+
+    std::jthread thread; // joined by the printer once finished
+
+  private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_finishedChanged;
+    int m_fd = -1;
+    bool m_cut = false;
+    bool m_finished = false;
+};
+
+namespace {
+
+// One connection to the printing system, opened by a job's thread and watched by its
+// deadline; each answer is awaited a few seconds at most.
 class SchedulerConnection {
   public:
-    SchedulerConnection() = default;
+    explicit SchedulerConnection(SystemPrinter::Job& job) : m_job(job) {}
     ~SchedulerConnection() {
-        if (m_http) cups().httpClose(m_http);
+        if (!m_http) return;
+        m_job.unwatch();
+        cups().httpClose(m_http);
     }
     SchedulerConnection(const SchedulerConnection&) = delete;
     SchedulerConnection& operator=(const SchedulerConnection&) = delete;
@@ -304,33 +270,37 @@ class SchedulerConnection {
         return true;
     }
 
-    // The next request gets the whole allowance again.
+    // The next request gets the whole allowance again. libcups may have connected anew since
+    // the last one, so the connection is watched again by its present number.
     http_t* forAnswer() {
         m_deadline.setRemainingTime(SystemPrinter::kAnswerTimeoutMs);
+        m_job.watch(cups().httpGetFd(m_http));
         return m_http;
     }
 
-    bool timedOut() const { return m_timedOut; }
+    // No answer in time, or the job's deadline cut the connection.
+    bool timedOut() const { return m_timedOut || m_job.wasCut(); }
+
+  private:
+    static constexpr double kPollSeconds = 0.25;
 
     // A queue that wants a password is a printer error, never a prompt on the terminal that
     // would stop the program while it waits for an answer nobody gives. libcups keeps the
-    // callback per thread: each thread that makes requests sets it.
+    // callback per thread.
     static void refusePasswords() {
         cups().setPasswordCB2([](const char*, http_t*, const char*, const char*,
                                  void*) -> const char* { return nullptr; },
                               nullptr);
     }
 
-  private:
-    static constexpr double kPollSeconds = 0.25;
-
     static int keepWaiting(http_t*, void* self) {
         auto* connection = static_cast<SchedulerConnection*>(self);
-        if (!connection->m_deadline.hasExpired()) return 1;
+        if (!connection->m_deadline.hasExpired() && !connection->m_job.wasCut()) return 1;
         connection->m_timedOut = true;
         return 0;
     }
 
+    SystemPrinter::Job& m_job;
     http_t* m_http = nullptr;
     QDeadlineTimer m_deadline{SystemPrinter::kAnswerTimeoutMs};
     bool m_timedOut = false;
@@ -353,188 +323,254 @@ std::optional<QPageLayout> defaultPageLayout(SchedulerConnection& connection, cu
                        QPageLayout::Millimeter);
 }
 
-// A job in the queue, with no document yet; 0 when the queue refused it.
+// The system's default printer and its paper, asked on this connection: the library would
+// look the default up on a connection of its own, which no limit of ours reaches.
+std::optional<ChosenPrinter> chooseDefault(SchedulerConnection& connection, QString& failure) {
+    cups_dest_t* dest = cups().getNamedDest(connection.forAnswer(), nullptr, nullptr);
+    if (!dest) {
+        failure = connection.timedOut() ? kPrinterNotResponding : kOperationNotSupported;
+        return std::nullopt;
+    }
+    const std::optional<QPageLayout> layout = defaultPageLayout(connection, dest);
+    ChosenPrinter chosen;
+    chosen.destination = QString::fromUtf8(dest->name);
+    cups().freeDests(1, dest);
+    if (connection.timedOut()) {
+        failure = kPrinterNotResponding;
+        return std::nullopt;
+    }
+    // A queue that does not tell its paper gets A4 with no margins.
+    chosen.layout = layout.value_or(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                QMarginsF(), QPageLayout::Millimeter));
+    return chosen;
+}
+
+// A job in the queue, with no document yet; 0 when the queue refused it. The request is made
+// here rather than by cupsCreateJob(), which looks the queue up again on the library's own
+// connection.
 int createJob(SchedulerConnection& connection, const QByteArray& destination) {
+    ipp_t* request = cups().newRequest(IPP_OP_CREATE_JOB);
+    const QByteArray uri = "ipp://localhost/printers/" + destination;
+    cups().addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     uri.constData());
+    cups().addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cups().user());
     // Qt leaves a portrait page without an orientation, and a queue whose own default is
     // landscape would then turn it.
-    cups_option_t* options = nullptr;
-    const int count = cups().addOption("orientation-requested", "3", 0, &options);
-    const int job =
-        cups().createJob(connection.forAnswer(), destination.constData(), nullptr, count, options);
-    cups().freeOptions(count, options);
+    cups().addInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                      IPP_ORIENT_PORTRAIT);
+    ipp_t* answer = cups().doRequest(connection.forAnswer(), request, "/"); // frees the request
+    int job = 0;
+    if (answer && cups().getStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (ipp_attribute_t* id = cups().findAttribute(answer, "job-id", IPP_TAG_INTEGER))
+            job = cups().getInteger(id, 0);
+    }
+    if (answer) cups().deleteIpp(answer);
     return job;
 }
 
+// The page as a PDF document, laid out on the chosen paper; empty when there was no memory
+// for it.
+QByteArray pageDocument(const SystemPrinter::Job& job) {
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
+    // laser printer: at Qt's usual 1200 dpi the map would shrink to a few centimetres and the
+    // default-sized texts would run into each other.
+    writer.setResolution(kPageResolution);
+    writer.setPageLayout(job.chosen.layout); // page coordinates start at the printable area
+    QPainter painter;
+    if (!painter.begin(&writer)) return {};
+    if (!job.face.isEmpty()) {
+        QFont font = painter.font();
+        font.setFamily(job.face);
+        painter.setFont(font);
+    }
+    // Kept lossless: the PDF engine would otherwise store the pictures as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const PageItem& item : job.items) {
+        if (item.pageRect.isEmpty()) {
+            drawTextTopLeft(painter, item.textAt, item.text);
+            continue;
+        }
+        // Stretched here, so the job holds exactly the pixels of the page, and in bands of
+        // rows, each made, handed over and dropped in turn: the page's map whole held some 15
+        // MB at once (the stretch, and the PDF engine's copies of its colours and of its
+        // alpha). A band after the first starts with the last rows of the band above again,
+        // so that a viewer that smooths pictures, and with them their edges, shows no seam.
+        const QRect& pageRect = item.pageRect;
+        const int rows = pageRect.height();
+        const int bands = (rows + kBandRows - 1) / kBandRows;
+        for (int band = 0; band < bands; ++band) {
+            const int first = band * rows / bands;
+            const int top = std::max(0, first - kBandOverlap);
+            const int end = (band + 1) * rows / bands;
+            const QImage rowsOfBand =
+                stretchedRows(item.image, item.imageRect, pageRect.size(), top, end - top);
+            if (rowsOfBand.isNull()) return {};
+            painter.drawImage(pageRect.topLeft() + QPoint(0, top), rowsOfBand);
+        }
+    }
+    if (!painter.end()) return {};
+    return document;
+}
+
+// Everything a job asks of the printing system, on the job's thread: the printer chosen on the
+// first print, the page drawn, the job made and its document sent. Returns the failure's
+// message, empty when the queue took the job whole.
+QString runJob(SystemPrinter::Job& job) {
+    SchedulerConnection connection(job);
+    const bool choosing = job.chosen.destination.isEmpty();
+    // No printing system to reach is no printer installed.
+    if (!connection.open()) return choosing ? kOperationNotSupported : kPrinterNotResponding;
+    if (choosing) {
+        QString failure;
+        std::optional<ChosenPrinter> chosen = chooseDefault(connection, failure);
+        if (!chosen) return failure;
+        job.chosen = std::move(*chosen);
+    }
+    job.chosen.layout.setOrientation(QPageLayout::Portrait); // the job asks the queue for it too
+    const QByteArray document = pageDocument(job);
+    job.items.clear(); // the pictures' memory back before the document goes out
+    if (document.isEmpty()) return QString::fromLatin1(krum::kOutOfMemoryMessage);
+
+    const QByteArray name = job.chosen.destination.toUtf8();
+    const int id = createJob(connection, name);
+    if (id == 0) return connection.timedOut() ? kPrinterNotResponding : kJobNotAccepted;
+    const bool sent =
+        cups().startDocument(connection.forAnswer(), name.constData(), id, nullptr, CUPS_FORMAT_PDF,
+                             1) == HTTP_STATUS_CONTINUE &&
+        cups().writeRequestData(connection.forAnswer(), document.constData(),
+                                static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
+        cups().finishDocument(connection.forAnswer(), name.constData()) <=
+            IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (sent) return {};
+    if (connection.timedOut()) return kPrinterNotResponding;
+    // A job the queue holds only in part would print nothing or half a page; the connection
+    // that carried it may be gone, so the cancel goes on a new one.
+    SchedulerConnection canceller(job);
+    if (canceller.open()) cups().cancelJob2(canceller.forAnswer(), name.constData(), id, 0);
+    return kJobNotAccepted;
+}
+
 } // namespace
-
-// The job asked of the queue on a thread of its own while the page is drawn: the scheduler
-// takes some 7 ms to answer, as long as a third of the page's drawing.
-struct SystemPrinter::JobCreation {
-    QByteArray destination;
-    SchedulerConnection connection;
-    bool opened = false;
-    int job = 0;
-    std::jthread worker; // the last member, so that it ends first
-
-    explicit JobCreation(QByteArray name) : destination(std::move(name)) {
-        worker = std::jthread([this] {
-            opened = connection.open();
-            if (opened) job = createJob(connection, destination);
-        });
-    }
-
-    // Once the drawing is over; the connection is this thread's from now on.
-    void finish() {
-        if (worker.joinable()) worker.join();
-        if (opened) SchedulerConnection::refusePasswords();
-    }
-
-    // A job that will get no document would wait in the queue for one.
-    void cancel() {
-        finish();
-        if (job != 0 && !connection.timedOut())
-            cups().cancelJob2(connection.forAnswer(), destination.constData(), job, 0);
-        job = 0;
-    }
-};
 
 void loadPrintingSystemAhead() {
     if (!libraryLoader.joinable()) libraryLoader = std::jthread([] { cupsLibrary(); });
 }
 
-SystemPrinter::SystemPrinter() = default;
+SystemPrinter::SystemPrinter() {
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(kJobDeadlineMs);
+    QObject::connect(&m_deadline, &QTimer::timeout, &m_answers, [this] {
+        if (m_job) m_job->cut();
+    });
+}
+
+// Ending the program waits a little for a job being handed over, so that a press on "Печать"
+// just before "Выход" still prints; then the job's connection is cut and its thread ends.
 SystemPrinter::~SystemPrinter() {
-    if (m_painter) m_painter->end();
-    if (m_creation) m_creation->cancel();
+    if (!m_job) return;
+    if (!m_job->waitFinished(kExitGraceMs)) m_job->cut();
+    m_job->thread.join();
 }
 
 bool SystemPrinter::chooseDefaultPrinter() {
-    if (isPrinting()) return fail(kPrintingInProgress);
-    if (!m_destination.isEmpty()) return succeed();
-    SchedulerConnection connection;
-    // No printing system to reach is no printer installed.
-    if (!connection.open()) return fail(kOperationNotSupported);
-    cups_dest_t* dest = cups().getNamedDest(connection.forAnswer(), nullptr, nullptr);
-    if (!dest) return fail(connection.timedOut() ? kPrinterNotResponding : kOperationNotSupported);
-    const std::optional<QPageLayout> layout = defaultPageLayout(connection, dest);
-    const QString name = QString::fromUtf8(dest->name);
-    cups().freeDests(1, dest);
-    if (connection.timedOut()) return fail(kPrinterNotResponding);
-    // A queue that does not tell its paper gets A4 with no margins.
-    m_layout = layout.value_or(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                           QMarginsF(), QPageLayout::Millimeter));
-    m_destination = name;
-    return succeed();
+    // The choice itself asks the printing system, which the job's thread does.
+    return isPrinting() ? fail(kPrintingInProgress) : succeed();
 }
 
 bool SystemPrinter::setPortrait() {
-    if (isPrinting()) return fail(kPrintingInProgress);
-    if (m_destination.isEmpty()) return fail(kOperationNotSupported);
-    m_layout.setOrientation(QPageLayout::Portrait); // the job asks the queue for it too
-    return succeed();
+    return isPrinting() ? fail(kPrintingInProgress) : succeed();
 }
 
 void SystemPrinter::setFontFace(const QString& face) {
-    m_face = face;
-    if (m_painter) {
-        QFont font = m_painter->font();
-        font.setFamily(substituteFace(face));
-        m_painter->setFont(font);
-    }
+    m_face = substituteFace(face);
 }
 
 bool SystemPrinter::beginJob() {
     if (isPrinting()) return fail(kPrintingInProgress);
-    if (m_destination.isEmpty()) return fail(kOperationNotSupported);
-    auto document = std::make_unique<QByteArray>();
-    auto buffer = std::make_unique<QBuffer>(document.get());
-    buffer->open(QIODevice::WriteOnly);
-    auto writer = std::make_unique<QPdfWriter>(buffer.get());
-    // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
-    // laser printer: at Qt's usual 1200 dpi the map would shrink to a few centimetres and the
-    // default-sized texts would run into each other.
-    writer->setResolution(kPageResolution);
-    writer->setPageLayout(m_layout); // page coordinates start at the printable area
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(writer.get())) return fail(kOperationNotSupported);
-    m_document = std::move(document);
-    m_buffer = std::move(buffer);
-    m_writer = std::move(writer);
-    m_painter = std::move(painter);
-    if (!m_face.isEmpty()) setFontFace(m_face);
-    m_creation = std::make_unique<JobCreation>(m_destination.toUtf8());
+    m_items.clear();
+    m_outOfMemory = false;
+    m_gathering = true;
     return succeed();
 }
 
 bool SystemPrinter::isPrinting() const {
-    return m_painter != nullptr;
+    return m_gathering || m_job != nullptr;
 }
 
 void SystemPrinter::drawText(const QPoint& topLeft, const QString& text) {
-    Q_ASSERT(m_painter); // only inside a job
-    drawTextTopLeft(*m_painter, topLeft, text);
+    Q_ASSERT(m_gathering); // only inside a job
+    PageItem item;
+    item.textAt = topLeft;
+    item.text = text;
+    m_items.push_back(std::move(item));
 }
 
 void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) {
-    Q_ASSERT(m_painter); // only inside a job
+    Q_ASSERT(m_gathering); // only inside a job
     if (pageRect.isEmpty() || imageRect.isEmpty()) return;
-    // Stretched here, so the job holds exactly the pixels of the page, and kept lossless: the
-    // PDF engine would otherwise store the pictures as JPEG.
-    m_painter->save();
-    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // In bands of rows, each made, handed over and dropped in turn: the page's map whole held
-    // some 15 MB at once (the stretch, and the PDF engine's copies of its colours and of its
-    // alpha). A band after the first starts with the last rows of the band above again, so
-    // that a viewer that smooths pictures, and with them their edges, shows no seam.
-    const int rows = pageRect.height();
-    const int bands = (rows + kBandRows - 1) / kBandRows;
-    for (int band = 0; band < bands; ++band) {
-        const int first = band * rows / bands;
-        const int top = std::max(0, first - kBandOverlap);
-        const int end = (band + 1) * rows / bands;
-        m_painter->drawImage(pageRect.topLeft() + QPoint(0, top),
-                             stretchedRows(image, imageRect, pageRect.size(), top, end - top));
+    // Only the part the page shows is copied, now: the picture may be drawn on after the press.
+    const QRect shown = imageRect & image.rect();
+    PageItem item;
+    item.pageRect = pageRect;
+    item.imageRect = imageRect.translated(-shown.topLeft());
+    if (!shown.isEmpty()) {
+        item.image = image.copy(shown);
+        if (item.image.isNull()) m_outOfMemory = true; // QImage gives a null picture then
     }
-    m_painter->restore();
+    m_items.push_back(std::move(item));
 }
 
-bool SystemPrinter::endJob() {
-    if (!m_painter) return succeed();
-    const bool ended = m_painter->end();
-    m_painter.reset();
-    m_writer.reset();
-    m_buffer.reset();
-    const std::unique_ptr<QByteArray> document = std::move(m_document);
-    const std::unique_ptr<JobCreation> creation = std::move(m_creation);
-    if (!ended) {
-        creation->cancel();
-        return fail(kOperationNotSupported);
+void SystemPrinter::endJob(JobDone done) {
+    if (!m_gathering) return;
+    m_gathering = false;
+    m_done = std::move(done);
+    auto job = std::make_unique<Job>();
+    job->chosen = m_chosen;
+    job->face = m_face;
+    job->items = std::move(m_items);
+    m_items = {};
+    if (m_outOfMemory) job->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
+    m_job = std::move(job);
+    Job* const running = m_job.get();
+    const auto answer = [this] { jobEnded(); };
+    if (!running->failure.isEmpty()) {
+        running->finish();
+        QMetaObject::invokeMethod(&m_answers, answer, Qt::QueuedConnection);
+        return;
     }
-    return spool(*creation, *document) ? succeed() : false;
+    m_deadline.start();
+    running->thread = std::jthread([running, answer, answers = &m_answers] {
+        try {
+            running->failure = runJob(*running);
+        } catch (const std::bad_alloc&) {
+            running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
+        }
+        running->items.clear();
+        running->finish();
+        QMetaObject::invokeMethod(answers, answer, Qt::QueuedConnection);
+    });
 }
 
-// Hands the document to the job created for it, and reports whether the queue took it whole.
-bool SystemPrinter::spool(JobCreation& creation, const QByteArray& document) {
-    creation.finish();
-    if (!creation.opened) return fail(kPrinterNotResponding);
-    SchedulerConnection& connection = creation.connection;
-    const auto refused = [&] {
-        return fail(connection.timedOut() ? kPrinterNotResponding : kJobNotAccepted);
-    };
-    if (creation.job == 0) return refused();
-    const char* name = creation.destination.constData();
-    const bool sent =
-        cups().startDocument(connection.forAnswer(), name, creation.job, nullptr, CUPS_FORMAT_PDF,
-                             1) == HTTP_STATUS_CONTINUE &&
-        cups().writeRequestData(connection.forAnswer(), document.constData(),
-                                static_cast<size_t>(document.size())) == HTTP_STATUS_CONTINUE &&
-        cups().finishDocument(connection.forAnswer(), name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    if (sent) return true;
-    refused();
-    // A job the queue holds only in part would print nothing or half a page.
-    creation.cancel();
-    return false;
+// The job's answer, on this thread once its thread has ended.
+void SystemPrinter::jobEnded() {
+    m_deadline.stop();
+    if (m_job->thread.joinable()) m_job->thread.join();
+    const std::unique_ptr<Job> job = std::move(m_job);
+    if (!job->chosen.destination.isEmpty()) m_chosen = job->chosen;
+    const JobDone done = std::move(m_done);
+    m_done = nullptr;
+    const QString failure = job->failure;
+    if (failure.isEmpty())
+        succeed();
+    else
+        fail(failure);
+    if (done) done(failure);
 }
 
 namespace {
@@ -546,7 +582,7 @@ Printer& printer() {
     if (replacement) return *replacement;
     if (!systemPrinter) {
         systemPrinter = std::make_unique<SystemPrinter>();
-        // A QPrinter must go before the application does, not with the other statics.
+        // The printer goes before the application does, not with the other statics.
         qAddPostRoutine([] { systemPrinter.reset(); });
     }
     return *systemPrinter;

@@ -5,19 +5,20 @@
 // the printer's device pixels from the top left corner of its printable area.
 //
 // Failures are reported as false with errorString() set to the message the user is shown
-// (without its full stop). Tests replace the printer with setPrinter().
+// (without its full stop); the answer to a job comes later, through the callback given to
+// endJob(). Tests replace the printer with setPrinter().
 
-#include <QByteArray>
 #include <QImage>
+#include <QObject>
 #include <QPageLayout>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <memory>
+#include <QTimer>
 
-class QBuffer;
-class QPainter;
-class QPdfWriter;
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace krum::platform {
 
@@ -47,8 +48,13 @@ class Printer {
     // Plain copy of imageRect of the image onto pageRect, stretched without smoothing; the part
     // of imageRect outside the image prints blank.
     virtual void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) = 0;
-    // Ends the page and hands the job to the printing system.
-    virtual bool endJob() = 0;
+    // What the printing system answered: empty when it took the job whole, otherwise the message
+    // of the failure (the printer could not be chosen, or the job did not reach the queue).
+    using JobDone = std::function<void(const QString& failure)>;
+    // Ends the page and hands the job to the printing system. The answer comes through done on
+    // the calling thread (the system's printer: from its event loop, never within endJob()), and
+    // isPrinting() holds until then.
+    virtual void endJob(JobDone done) = 0;
 
     QString errorString() const { return m_error; }
 
@@ -66,11 +72,29 @@ class Printer {
     QString m_error;
 };
 
-// The printing system's default printer. The page is laid out as a PDF document in memory and
-// handed to the scheduler through libcups; every exchange with the scheduler waits a few seconds
-// at most, so a server that takes the connection and never answers is a printer error, not a
-// frozen window. The job asks for portrait whatever the queue's default, and the pictures go
-// into it losslessly, one image pixel per page pixel.
+// One text or picture of a page, as the job draws it.
+struct PageItem {
+    QPoint textAt;
+    QString text;
+    QRect pageRect; // empty for a text
+    QImage image;   // only the part of the picture the page shows
+    QRect imageRect;
+};
+
+// The printer chosen for this run, and its paper.
+struct ChosenPrinter {
+    QString destination; // empty until a printer is chosen
+    QPageLayout layout;
+};
+
+// The printing system's default printer. The calls of a job only gather the page (a picture's
+// shown part is copied at once, so nothing done after the press changes the page); endJob()
+// hands it to a thread of the job's own, which chooses the printer on the first print, lays
+// the page out as a PDF document and sends it to the scheduler through libcups. Every exchange
+// with the scheduler runs on connections the thread opens itself: each answer is awaited a few
+// seconds at most, and the whole job, trickling answers included, has an overall deadline
+// after which its connection is shut down. The job asks for portrait whatever the queue's
+// default, and the pictures go into it losslessly, one image pixel per page pixel.
 class SystemPrinter : public Printer {
   public:
     SystemPrinter();
@@ -83,23 +107,30 @@ class SystemPrinter : public Printer {
     bool isPrinting() const override;
     void drawText(const QPoint& topLeft, const QString& text) override;
     void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override;
-    bool endJob() override;
+    void endJob(JobDone done) override;
 
     // The longest the program waits for one answer of the printing system.
     static constexpr int kAnswerTimeoutMs = 3000;
+    // The longest a job may take with the printing system, from the press on.
+    static constexpr int kJobDeadlineMs = 8000;
+    // How long the end of the program waits for a job that is being handed over before it
+    // cuts the job's connection; the scheduler then drops the part it holds.
+    static constexpr int kExitGraceMs = 2000;
+
+    struct Job; // what a job's thread shares with the printer
 
   private:
-    struct JobCreation;
-    bool spool(JobCreation& creation, const QByteArray& document);
+    void jobEnded();
 
-    QString m_destination; // empty until a printer is chosen
-    QPageLayout m_layout;
-    std::unique_ptr<QByteArray> m_document;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<JobCreation> m_creation; // while a job is drawn
+    ChosenPrinter m_chosen;
     QString m_face;
+    bool m_gathering = false; // between beginJob() and endJob()
+    bool m_outOfMemory = false;
+    std::vector<PageItem> m_items;
+    std::unique_ptr<Job> m_job; // from endJob() until its answer is taken
+    JobDone m_done;
+    QTimer m_deadline; // the job's overall deadline, on this thread
+    QObject m_answers; // lives on this thread; the job's answer is queued to it
 };
 
 // Loads the printing system's client library on a thread, so that the first print does not

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -406,6 +407,9 @@ void Checker::picture() {
     const QString path = QDir(dir_).filePath(file);
     const QString unchecked =
         "so the markers and streets are not checked against the map's colours";
+    // An installed data set has no pictures: the program holds its own map. The note is for a
+    // set that keeps its pictures beside it, as krumdata build writes it.
+    if (!QFile::exists(path) && !QFileInfo(QDir(dir_).filePath("pictures")).isDir()) return;
     if (!QFile::exists(path)) {
         note(file, "the map picture is not there (krumdata build writes it beside the data "
                    "files), " +

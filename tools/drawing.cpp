@@ -73,7 +73,7 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 {"green", Shape::Green},       {"water", Shape::Water},
                 {"paved", Shape::Paved},       {"rail", Shape::Rail},
                 {"building", Shape::Building}, {"bridge", Shape::Bridge},
-                {"siding", Shape::Siding}};
+                {"siding", Shape::Siding},     {"works", Shape::Works}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
@@ -132,10 +132,11 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 }
 
 QByteArray drawingSource(const Drawing& drawing) {
-    static const char* kinds[] = {"land",  "residential", "green",    "water",  "paved",
-                                  "river", "rail",        "building", "bridge", "siding"};
+    static const char* kinds[] = {"land", "residential", "green",  "water",  "paved", "river",
+                                  "rail", "building",    "bridge", "siding", "works"};
     QString out = "# The drawing of the city under its streets, painted in this order:\n"
                   "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
+                  "#   works x,y ...                                    a works' building\n"
                   "#   river WIDTH x,y ...                              water along a line\n"
                   "#   rail|siding x,y ...                              a railway line\n"
                   "#   bridge x,y ...                                   streets over the railway\n"
@@ -204,23 +205,50 @@ QFont mapFont(const QString& name, int pixelSize) {
     return font;
 }
 
-QString streetLabel(const std::string& cp1251Name) {
-    QString name = QString::fromStdString(displayText(cp1251Name));
-    static const std::pair<const char*, const char*> types[] = {
-        {" улица", " ул."},   {" переулок", " пер."},   {" проспект", " просп."},
-        {" площадь", " пл."}, {" набережная", " наб."}, {" бульвар", " б-р"},
-        {" проезд", " пр."},  {" шоссе", " ш."},        {" тупик", " туп."}};
-    static const char* adjectiveEndings[] = {"ая", "яя", "ья", "ый", "ий", "ой", "ое", "ее", "ье"};
-    for (const auto& [full, shortForm] : types) {
-        const QString f = QString::fromUtf8(full);
+namespace {
+
+struct TypeWord {
+    const char* full;
+    const char* shortForm;
+    // The endings an adjective takes beside this type word: "Садовая улица",
+    // "Мастеровой переулок", "Старобельское шоссе".
+    std::initializer_list<const char*> adjective;
+};
+
+const TypeWord kTypeWords[] = {{" улица", " ул.", {"ая", "яя", "ья"}},
+                               {" набережная", " наб.", {"ая", "яя", "ья"}},
+                               {" площадь", " пл.", {"ая", "яя", "ья"}},
+                               {" переулок", " пер.", {"ый", "ий", "ой"}},
+                               {" проспект", " просп.", {"ый", "ий", "ой"}},
+                               {" бульвар", " б-р", {"ый", "ий", "ой"}},
+                               {" проезд", " пр.", {"ый", "ий", "ой"}},
+                               {" тупик", " туп.", {"ый", "ий", "ой"}},
+                               {" шоссе", " ш.", {"ое", "ее"}}};
+
+} // namespace
+
+StreetName splitStreetName(const QString& name) {
+    for (const TypeWord& t : kTypeWords) {
+        const QString f = QString::fromUtf8(t.full);
         if (!name.endsWith(f)) continue;
-        const QString base = name.left(name.size() - f.size());
-        // "Садовая ул.", but "ул. 8 Марта": a name in the genitive follows its type word.
-        for (const char* e : adjectiveEndings)
-            if (base.endsWith(QString::fromUtf8(e))) return base + QString::fromUtf8(shortForm);
-        return QString::fromUtf8(shortForm).trimmed() + " " + base;
+        StreetName s;
+        s.base = name.left(name.size() - f.size());
+        s.typeWord = f.mid(1);
+        s.shortType = QString::fromUtf8(t.shortForm).trimmed();
+        // A name that does not agree with its type word as an adjective is a
+        // genitive ("Терешковой улица", "50 лет Октября улица") and follows it.
+        s.adjective = std::any_of(t.adjective.begin(), t.adjective.end(), [&](const char* e) {
+            return s.base.endsWith(QString::fromUtf8(e));
+        });
+        return s;
     }
-    return name;
+    return {name, {}, {}, false};
+}
+
+QString streetLabel(const std::string& cp1251Name) {
+    const StreetName s = splitStreetName(QString::fromStdString(displayText(cp1251Name)));
+    if (s.typeWord.isEmpty()) return s.base;
+    return s.adjective ? s.base + " " + s.shortType : s.shortType + " " + s.base;
 }
 
 namespace {
@@ -244,6 +272,11 @@ void paintShape(QPainter& p, const Shape& s) {
         return fill(kStreet);
     case Shape::Building:
         return fill(kBlack);
+    case Shape::Works:
+        p.setPen(QPen(QColor(kBlack), 1));
+        p.setBrush(QColor(kStreet));
+        p.drawPolygon(s.points, Qt::OddEvenFill);
+        return;
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;
@@ -552,10 +585,10 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
         const int copies = std::max(1, static_cast<int>(start / 350));
         // Where even the small type does not fit, a street's name goes without its
         // type word, as printed plans write it, and last in the smallest type; a
-        // lane keeps "пер.".
-        const QString bare = label.endsWith(QString::fromUtf8(" ул."))     ? label.chopped(4)
-                             : label.startsWith(QString::fromUtf8("ул. ")) ? label.mid(4)
-                                                                           : QString();
+        // lane keeps "пер.", and a genitive its "ул.": a bare "Карла Маркса" reads
+        // as a surname.
+        const QString bare =
+            label.endsWith(QString::fromUtf8(" ул.")) ? label.chopped(4) : QString();
         const std::pair<const QFontMetricsF*, QString> tries[] = {
             {&fmNormal, label},
             {&fmSmall, label},

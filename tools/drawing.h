@@ -27,7 +27,8 @@ struct Shape {
         Rail,
         Building,
         Bridge,
-        Siding
+        Siding,
+        Works // a works' or a depot's building: grey with a black outline, never a block of houses
     } kind = Land;
     int width = 0;   // River only
     QPolygon points; // polygon, or polyline for River, Rail and Siding
@@ -99,7 +100,18 @@ double distanceToLine(QPointF q, const QPolygonF& line);
 // antialiased polyline let a trace of what lies under show through.
 QPainterPath bandOf(const QPolygonF& line, double width);
 
-// The label a street carries on the map: its name with the type word shortened.
+// A street's name taken apart: "Садовая улица" is the adjective "Садовая" before
+// "улица"; "Терешковой улица" a genitive, written after it.
+struct StreetName {
+    QString base;           // the name without its type word
+    QString typeWord;       // "улица", empty when the name has none of the known ones
+    QString shortType;      // "ул."
+    bool adjective = false; // agrees with the type word, so goes before it
+};
+StreetName splitStreetName(const QString& name);
+
+// The label a street carries on the map: its name with the type word shortened,
+// before or after it as the name agrees with the type word or not.
 QString streetLabel(const std::string& cp1251Name);
 
 } // namespace krumdata

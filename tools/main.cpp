@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName("krumdata");
     QGuiApplication::setApplicationVersion(KRUM_VERSION);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    // The help is our own: Qt's would name the program by its full path and list its own
+    // --help-all beside the commands.
+    const char* const help =
+        "Usage: krumdata [--help | --version] COMMAND DIR...\n\n"
         "The city data toolkit.\n\n"
         "  build SRC OUT   read the sources in SRC, write the seven data files and\n"
         "                  the pictures (OUT/pictures/*.bmp) into OUT, then check them\n"
@@ -151,12 +153,20 @@ int main(int argc, char** argv) {
         "                  OUT/16x16/apps/krum.png ... 256x256, OUT/scalable/apps/krum.svg\n\n"
         "Errors and warnings go to standard error, one a line; a check that finds no\n"
         "error prints the counts of streets, organisations and warnings. The exit\n"
-        "code is 0 on success and 1 on any error.");
-    parser.addHelpOption();
+        "code is 0 on success and 1 on any error.\n\n"
+        "  -h, --help     print this help and exit\n"
+        "  -v, --version  print the version and exit\n";
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption({"h", "help"}, "print this help and exit");
+    parser.addOption(helpOption);
     parser.addVersionOption();
     parser.addPositionalArgument("command", "build, check, dump or icons");
     parser.addPositionalArgument("paths", "directories, as the command needs", "DIR...");
     parser.process(app);
+    if (parser.isSet(helpOption)) {
+        std::fputs(help, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command == "build" && args.size() == 3) return build(args[1], args[2]);

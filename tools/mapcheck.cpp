@@ -24,6 +24,14 @@ constexpr double kFamilySpread = 600;
 constexpr double kAlongWater = 80;
 // Two bands meet when their edges come this close, as a street ending at another's edge.
 constexpr double kBandsTouch = 3;
+// A street this long carries its name more than once; a reader follows it
+// across the sheet.
+constexpr double kNamedAgain = 800;
+// Numbers of one exchange lie in one part of the town: markers of it farther
+// apart than this, with another exchange between, lie in two.
+constexpr double kExchangeGap = 400;
+
+const QString kYo = QString::fromUtf8("ё");
 
 QString nameOf(const krum::TStreetRec& s) {
     return QString::fromStdString(displayText(s.Name.view()));
@@ -77,9 +85,12 @@ class MapChecker {
         sameNames();
         organisations(krum::kOfficeFile, set_.offices);
         organisations(krum::kFirmFile, set_.firms);
+        agreement();
+        exchanges();
         if (drawing_) {
             labels();
             alongWater();
+            works();
         }
         return findings_;
     }
@@ -112,7 +123,11 @@ class MapChecker {
     void sameNames();
     template <class Rec> void organisations(const char* file, const std::vector<Rec>& records);
     void labels();
+    void named(const LabelPlan& plan);
     void alongWater();
+    void agreement();
+    void exchanges();
+    void works();
 
     const DataSet& set_;
     const Drawing* drawing_;
@@ -189,6 +204,8 @@ void MapChecker::organisations(const char* file, const std::vector<Rec>& records
         const Rec& o = records[r];
         const QString name = QString::fromStdString(displayText(o.Name.view()));
         const QString phone = QString::fromStdString(displayText(o.Phone.view()));
+        if (name.contains(kYo, Qt::CaseInsensitive))
+            warn(file, int(r) + 1, "Name", name, "writes ё: the names are written with е");
         QStringList listed;
         for (const std::string& l : set_.phones) {
             const auto m = entry.match(QString::fromStdString(displayText(l)));
@@ -259,6 +276,32 @@ void MapChecker::labels() {
     std::map<QString, std::size_t> byLabel;
     for (std::size_t i = 0; i < set_.streets.size(); ++i)
         byLabel[streetLabel(set_.streets[i].Name.str())] = i;
+    // What a hand-lettered name says wrong: the type word on the wrong side, a
+    // genitive without it.
+    std::map<QString, std::pair<std::size_t, QString>> misread;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const StreetName n = splitStreetName(names_[i]);
+        if (n.typeWord.isEmpty()) continue;
+        const QString right = streetLabel(set_.streets[i].Name.str());
+        misread[n.adjective ? n.shortType + " " + n.base : n.base + " " + n.shortType] = {
+            i, "puts the type word on the wrong side of the name: '" + right + "'"};
+        if (!n.adjective)
+            misread[n.base] = {i, "has no type word, so the genitive reads as a surname: '" +
+                                      right + "'"};
+    }
+    for (const Lettering& l : drawing_->letters) {
+        if (l.text.contains(kYo, Qt::CaseInsensitive))
+            warn(kDrawingSource, l.line, {}, {},
+                 "the lettering '" + l.text + "' writes ё: the names are written with е");
+        if (const auto m = misread.find(l.text); m != misread.end() && !byLabel.count(l.text))
+            warn(kDrawingSource, l.line, {}, names_[m->second.first],
+                 "the label '" + l.text + "' " + m->second.second);
+    }
+    for (std::size_t i = 0; i < plan.streets.size(); ++i)
+        for (const PlacedLabel& l : plan.streets[i])
+            if (const auto m = misread.find(l.text); m != misread.end() && m->second.first == i)
+                street(i, "Name", "the label '" + l.text + "' " + m->second.second);
+    named(plan);
     for (const Lettering& l : drawing_->letters) {
         const auto it = byLabel.find(l.text);
         if (it == byLabel.end()) continue;
@@ -298,6 +341,162 @@ void MapChecker::alongWater() {
                    QString("runs on water for %1 pixels: a street crosses water on a bridge, "
                            "it does not run along it")
                        .arg(int(longest)));
+    }
+}
+
+// A name agrees with its type word or is a genitive; "Садовый улица" is neither.
+// The ending -ой is left alone: it is a masculine adjective and a feminine genitive
+// ("Мастеровой переулок", "Терешковой улица").
+void MapChecker::agreement() {
+    static const char* endings[] = {"ая", "яя", "ья", "ый", "ий", "ое", "ее"};
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i].contains(kYo, Qt::CaseInsensitive))
+            street(i, "Name", "writes ё: the names are written with е");
+        const StreetName n = splitStreetName(names_[i]);
+        if (n.typeWord.isEmpty() || n.adjective) continue;
+        const QString last = n.base.section(' ', -1);
+        for (const char* e : endings)
+            if (last.endsWith(QString::fromUtf8(e)) && last.size() > 3) {
+                street(i, "Name",
+                       "'" + last + "' does not agree with '" + n.typeWord +
+                           "': the label would put the type word before an adjective");
+                break;
+            }
+    }
+}
+
+// The first digit of a local number "2-14-37" is its exchange, and an exchange
+// serves one part of the town: its numbers do not lie on two sides of another's.
+void MapChecker::exchanges() {
+    struct Card {
+        const char* file;
+        int record;
+        QString name;
+        QPointF at;
+    };
+    std::map<QChar, std::vector<Card>> byExchange;
+    const auto gather = [&](const char* file, const auto& records) {
+        static const QRegularExpression local("^(\\d)-\\d\\d-\\d\\d$");
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const auto m =
+                local.match(QString::fromStdString(displayText(records[r].Phone.view())));
+            if (m.hasMatch())
+                byExchange[m.captured(1).front()].push_back(
+                    {file, int(r) + 1, QString::fromStdString(displayText(records[r].Name.view())),
+                     QPointF(records[r].X, records[r].Y)});
+        }
+    };
+    gather(krum::kOfficeFile, set_.offices);
+    gather(krum::kFirmFile, set_.firms);
+    for (const auto& [exchange, cards] : byExchange) {
+        if (cards.size() == 1) {
+            warn(cards[0].file, cards[0].record, "Phone", cards[0].name,
+                 QString("the only number of exchange %1-: an exchange serves a part of the "
+                         "town")
+                     .arg(exchange));
+            continue;
+        }
+        // Parts joined by markers closer than the gap; the first part grows from card 0.
+        std::vector<char> reached(cards.size(), 0);
+        reached[0] = 1;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t a = 0; a < cards.size(); ++a)
+                for (std::size_t b = 0; b < cards.size(); ++b)
+                    if (reached[a] && !reached[b] &&
+                        QLineF(cards[a].at, cards[b].at).length() <= kExchangeGap)
+                        reached[b] = grew = true;
+        }
+        // The closest pair across the gap; another exchange between them splits this one.
+        double best = std::numeric_limits<double>::max();
+        std::size_t near = 0, far = 0;
+        for (std::size_t a = 0; a < cards.size(); ++a)
+            for (std::size_t b = 0; b < cards.size(); ++b)
+                if (reached[a] && !reached[b] && QLineF(cards[a].at, cards[b].at).length() < best) {
+                    best = QLineF(cards[a].at, cards[b].at).length();
+                    near = a;
+                    far = b;
+                }
+        if (best == std::numeric_limits<double>::max()) continue;
+        const QPointF middle = (cards[near].at + cards[far].at) / 2;
+        QString between;
+        for (const auto& [other, others] : byExchange)
+            for (const Card& o : others)
+                if (other != exchange && QLineF(o.at, middle).length() < best / 2)
+                    between = QString(other) + "-";
+        if (between.isEmpty()) continue;
+        const Card& c = cards[far];
+        warn(c.file, c.record, "Phone", c.name,
+             QString("exchange %1- serves two parts of the town with %2 between: the marker "
+                     "stands %3 pixels from '%4'")
+                 .arg(exchange)
+                 .arg(between)
+                 .arg(int(best))
+                 .arg(cards[near].name));
+    }
+}
+
+// A long street is named again along its length, and a main street in type no
+// smaller than the lanes that meet it.
+void MapChecker::named(const LabelPlan& plan) {
+    std::vector<int> size(lines_.size(), 0);
+    for (std::size_t i = 0; i < plan.streets.size(); ++i)
+        for (const PlacedLabel& l : plan.streets[i])
+            size[i] = std::max(size[i], l.size);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (plan.streets[i].size() == 1) {
+            double length = 0;
+            for (int k = 1; k < lines_[i].size(); ++k)
+                length += QLineF(lines_[i][k - 1], lines_[i][k]).length();
+            if (length >= kNamedAgain)
+                street(i, "Name",
+                       QString("named once along %1 pixels: a street this long carries its "
+                               "name again every 350 pixels or so")
+                           .arg(int(length)));
+        }
+        if (size[i] == 0 || set_.streets[i].Attr < 22 || plan.streets[i].empty()) continue;
+        for (std::size_t o = 0; o < lines_.size(); ++o)
+            if (set_.streets[o].Attr < set_.streets[i].Attr && size[o] > size[i] &&
+                distanceBetween(lines_[i], lines_[o]) <= set_.streets[i].Attr / 2.0 + kBandsTouch) {
+                street(i, "Name",
+                       QString("a main street lettered in %1 pixel type beside '%2' in %3")
+                           .arg(size[i])
+                           .arg(names_[o])
+                           .arg(size[o]));
+                break;
+            }
+    }
+}
+
+// A works, a mill or a depot is open land with its buildings, never a block of
+// houses: a press there must not say "Жилой массив".
+void MapChecker::works() {
+    static const QRegularExpression yard(
+        QString::fromUtf8("завод|комбинат|фабрик|депо|мельниц|элеватор|склад|нефтебаз|лесобаз"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto& shapes = drawing_->shapes;
+    const auto isArea = [](const Shape& s) {
+        return s.kind == Shape::Land || s.kind == Shape::Residential || s.kind == Shape::Green ||
+               s.kind == Shape::Paved || s.kind == Shape::Water;
+    };
+    for (const Lettering& l : drawing_->letters) {
+        if (!yard.match(l.text).hasMatch()) continue;
+        // The area the name stands on is the last one painted there.
+        std::size_t under = shapes.size();
+        for (std::size_t k = 0; k < shapes.size(); ++k)
+            if (isArea(shapes[k]) && shapes[k].points.containsPoint(l.at, Qt::OddEvenFill))
+                under = k;
+        if (under == shapes.size()) continue;
+        const QPolygon& area = shapes[under].points;
+        bool housed = shapes[under].kind == Shape::Residential;
+        for (std::size_t k = under + 1; k < shapes.size() && !housed; ++k)
+            housed = shapes[k].kind == Shape::Residential &&
+                     area.containsPoint(shapes[k].points.boundingRect().center(), Qt::OddEvenFill);
+        if (housed)
+            warn(kDrawingSource, l.line, {}, {},
+                 "the yard of '" + l.text +
+                     "' is drawn in the residential colour, so a press "
+                     "there says \"Жилой массив\"");
     }
 }
 

@@ -264,7 +264,7 @@ QImage splash(const SponsorAddress& a) {
     paintArms(p, QRectF(48, 60, 150, 190), true);
     outlinedText(p, {470, 110}, u("ЭЛЕКТРОННАЯ КАРТА"), mapFont("serif-bold", 40),
                  QColor(255, 255, 0), QColor(128, 0, 0), 3);
-    outlinedText(p, {470, 175}, u("города КРУМЬ"), mapFont("serif-bold", 52), QColor(255, 255, 0),
+    outlinedText(p, {470, 175}, u("города КРУМИ"), mapFont("serif-bold", 52), QColor(255, 255, 0),
                  QColor(128, 0, 0), 3);
     centredText(p, QRectF(220, 220, 500, 40), u(kYear), mapFont("serif-bold", 30),
                 QColor(255, 255, 255));
@@ -286,7 +286,7 @@ QImage about() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     paintArms(p, QRectF(16, 20, 90, 112), true);
-    centredText(p, QRectF(112, 16, 236, 60), u("Электронная карта\nгорода КРУМЬ"),
+    centredText(p, QRectF(112, 16, 236, 60), u("Электронная карта\nгорода КРУМИ"),
                 mapFont("serif-bold", 22), QColor(255, 0, 0));
     centredText(p, QRectF(112, 84, 236, 30), u(kYear), mapFont("serif-bold", 20), QColor(0, 0, 0));
     centredText(p, QRectF(112, 116, 236, 20), u(kVersion), mapFont("sans", 13), QColor(0, 0, 0));

@@ -342,7 +342,6 @@ void TestConveniences::streetTooltipAt125() {
     auto* image = child(form, "Image1");
     child<QPushButton>(form, "But1_15")->click();
     const krum::SharedState before = f->state;
-    const int cellBefore = MainWindowProbe::hitCell(form);
     QCOMPARE(tipShownOver(image, {1000, 705}), tipText(QStringLiteral("Вишнёвая")));
     QCOMPARE(tipShownOver(image, {1000, 710}), tipText(QStringLiteral("Вишнёвая"))); // 5 off
     QCOMPARE(tipShownOver(image, {300, 500}), tipText(QStringLiteral("Берёзовая")));
@@ -352,7 +351,6 @@ void TestConveniences::streetTooltipAt125() {
     QCOMPARE(f->state.SelStreet, before.SelStreet);
     QCOMPARE(f->state.StreetMode, before.StreetMode);
     QCOMPARE(f->state.StreetBlink, before.StreetBlink);
-    QCOMPARE(MainWindowProbe::hitCell(form), cellBefore);
     QVERIFY(child<Memo>(form, "Memo1")->text().isEmpty());
     // Only at 125 m, where a display pixel is a map pixel.
     child<QPushButton>(form, "But_500")->click();

@@ -33,32 +33,13 @@ using krum::platform::Memo;
 
 namespace {
 
-using Construction = krum::forms::InfoDialog::Construction;
-
-std::unique_ptr<krum::forms::InfoDialog>
-makeWindow(const QString& name, Construction construction = Construction::Complete) {
-    if (name == "AboutBox") return std::make_unique<TAboutBox>(QIcon(), nullptr, construction);
-    if (name == "AboutBox1") return std::make_unique<TAboutBox1>(nullptr, construction);
-    if (name == "AboutBox2") return std::make_unique<TAboutBox2>(nullptr, construction);
-    if (name == "AboutBox3") return std::make_unique<TAboutBox3>(); // shown first, never deferred
-    if (name == "AboutBox4") return std::make_unique<TAboutBox4>(nullptr, construction);
+std::unique_ptr<krum::forms::InfoDialog> makeWindow(const QString& name) {
+    if (name == "AboutBox") return std::make_unique<TAboutBox>(QIcon());
+    if (name == "AboutBox1") return std::make_unique<TAboutBox1>();
+    if (name == "AboutBox2") return std::make_unique<TAboutBox2>();
+    if (name == "AboutBox3") return std::make_unique<TAboutBox3>();
+    if (name == "AboutBox4") return std::make_unique<TAboutBox4>();
     qFatal("no window %s", qPrintable(name));
-}
-
-// Every control of a window, in creation order: class, name, geometry, whether hidden.
-QStringList controlsOf(const QWidget& window) {
-    QStringList controls;
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
-        const QRect g = w->geometry();
-        controls << QStringLiteral("%1 %2 %3,%4 %5x%6%7")
-                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                        .arg(g.x())
-                        .arg(g.y())
-                        .arg(g.width())
-                        .arg(g.height())
-                        .arg(w->isHidden() ? QStringLiteral(" hidden") : QString());
-    }
-    return controls;
 }
 
 QPushButton* okOf(QWidget* w) {
@@ -83,8 +64,6 @@ class TestDialogs : public QObject {
 
     void frames_data();
     void frames();
-    void deferredWindowsMatchWhole_data();
-    void deferredWindowsMatchWhole();
     void closing_data();
     void closing();
     void picturesAreTheBuiltInOnes_data();
@@ -206,42 +185,6 @@ void TestDialogs::frames() {
         qAbs(where.center().x() - screen.center().x()) <= 4 &&
             qAbs(where.center().y() - screen.center().y()) <= 16,
         qPrintable(QStringLiteral("centre %1,%2").arg(where.center().x()).arg(where.center().y())));
-}
-
-// Start-up makes these windows' controls once the splash is on the screen (the magnifier's with
-// the main window's). Completed then, or by a showing that comes first, each window is the one
-// made whole at once: the same controls, drawn the same.
-void TestDialogs::deferredWindowsMatchWhole_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("byShowing");
-    for (const char* name : {"AboutBox", "AboutBox1", "AboutBox2", "AboutBox4"})
-        for (const bool byShowing : {false, true})
-            QTest::addRow("%s, %s", name, byShowing ? "shown" : "completed")
-                << QString::fromLatin1(name) << byShowing;
-}
-
-void TestDialogs::deferredWindowsMatchWhole() {
-    QFETCH(QString, name);
-    QFETCH(bool, byShowing);
-
-    const auto whole = makeWindow(name);
-    const auto deferred = makeWindow(name, Construction::Deferred);
-    QVERIFY(whole->isComplete());
-    QVERIFY(!deferred->isComplete());
-    QVERIFY(deferred->findChildren<QWidget*>().isEmpty());
-    QCOMPARE(deferred->objectName(), name);
-    QCOMPARE(deferred->windowTitle(), whole->windowTitle());
-    QCOMPARE(deferred->size(), whole->size());
-
-    if (!byShowing) deferred->completeConstruction();
-    deferred->show();
-    whole->show();
-    QVERIFY(deferred->isComplete());
-    deferred->completeConstruction(); // once only: nothing is made twice
-    QCOMPARE(controlsOf(*deferred), controlsOf(*whole));
-    QVERIFY(okOf(deferred.get()));
-    QCOMPARE(deferred->focusWidget(), okOf(deferred.get()));
-    QCOMPARE(deferred->grab().toImage(), whole->grab().toImage());
 }
 
 void TestDialogs::closing_data() {

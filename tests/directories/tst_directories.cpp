@@ -327,8 +327,6 @@ void TestDirectories::emptyCategoryAndBack() {
     choose(categories, offices ? 2 : 5);
     QCOMPARE(items(ui.ListBox1),
              QStringList{offices ? kOfficeCategoryHeader : kFirmCategoryHeader});
-    QCOMPARE(offices ? MainWindowProbe::officeHits(*f.form) : MainWindowProbe::firmHits(*f.form),
-             0);
     QVERIFY(shown(ui.ListBox1) && !shown(categories));
 
     choose(ui.ListBox1, 0);
@@ -363,7 +361,6 @@ void TestDirectories::categoriesFromTheOrderLeft() {
     choose(ui.ListBox1, 0);
     choose(ui.ListBox3, 1);
     QCOMPARE(items(ui.ListBox1).mid(1), (QStringList{"Реклама-Плюс", "Автосервис"}));
-    QCOMPARE(MainWindowProbe::firmHits(*f.form), 2);
     QVERIFY(listedAt());
 
     type(ui.Edit2, QStringLiteral("Б"));
@@ -446,37 +443,54 @@ void TestDirectories::nameSearch() {
     QVERIFY(f.state.MarkBlink && f.state.MarkShown);
 }
 
-// What a choice shows: the four lines, the note, the marker drawn at once at the centre.
+// What a choice shows: the four lines, the note, the marker drawn at once at the centre. The
+// first of category 0 is chosen, or the name typed is found; with one record kept, that first is
+// also the table's last, and so is the bakery in the name search's whole list.
 void TestDirectories::organisationShown_data() {
     QTest::addColumn<bool>("offices");
-    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("kept"); // records left in the table; 0: all of them
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("details");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QPoint>("at");
 
-    QTest::newRow("commercial") << false << 0
-                                << "Хлебный дом\r\nСадовая улица 5\r\nтел. 21-45-67\r\nфакс \r\n"
-                                << "Свежий хлеб каждый день." << QPoint(300, 318);
+    const QString bread = "Хлебный дом\r\nСадовая улица 5\r\nтел. 21-45-67\r\nфакс \r\n";
+    const QString town =
+        "Городская администрация\r\nСадовая улица 12\r\nтел. 22-10-00\r\nфакс 22-10-01\r\n";
+    QTest::newRow("commercial") << false << 0 << "" << bread << "Свежий хлеб каждый день."
+                                << QPoint(300, 318);
     QTest::newRow("administrative")
-        << true << 0
-        << "Городская администрация\r\nСадовая улица 12\r\nтел. 22-10-00\r\nфакс 22-10-01\r\n"
-        << "Приёмные дни: вторник." << QPoint(400, 320);
+        << true << 0 << "" << town << "Приёмные дни: вторник." << QPoint(400, 320);
+    QTest::newRow("commercial: a category's last is the table's last")
+        << false << 1 << "" << bread << "Свежий хлеб каждый день." << QPoint(300, 318);
+    QTest::newRow("administrative: a category's last is the table's last")
+        << true << 1 << "" << town << "Приёмные дни: вторник." << QPoint(400, 320);
+    QTest::newRow("commercial: the name search's last")
+        << false << 0 << "Булоч"
+        << "Булочная\r\nСадовая улица 5\r\nтел. 21-45-67\r\nфакс \r\n"
+        << "" << QPoint(1500, 400);
 }
 
 void TestDirectories::organisationShown() {
     QFETCH(bool, offices);
-    QFETCH(int, category);
+    QFETCH(int, kept);
+    QFETCH(QString, typed);
     QFETCH(QString, details);
     QFETCH(QString, note);
     QFETCH(QPoint, at);
     Form f;
     addOrganisations(f);
+    if (kept > 0) offices ? f.db.Offices.setCount(kept) : f.db.Firms.setCount(kept);
     TSDIAppForm& form = *f.form;
     auto& ui = f.ui;
     ui.But_1000->click();
     offices ? ui.ButAdm->click() : ui.ButKom->click();
-    choose(offices ? ui.ListBox2 : ui.ListBox3, category);
-    choose(ui.ListBox1, 1);
+    if (typed.isEmpty()) {
+        choose(offices ? ui.ListBox2 : ui.ListBox3, 0);
+        choose(ui.ListBox1, 1);
+    } else {
+        type(ui.Edit2, typed);
+    }
 
     QCOMPARE(ui.Memo1->text(), details);
     if (offices) {

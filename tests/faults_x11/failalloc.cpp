@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // LD_PRELOAD shim: every allocation of KRUM_FAIL_ALLOC_FROM bytes or more fails, as on a
-// machine whose memory is exhausted; smaller ones go through.
+// machine whose memory is exhausted; smaller ones go through. With KRUM_FAIL_ALLOC_WHILE set to
+// a path, they fail only while that file exists, so that a test runs out of memory after
+// start-up.
 
 #include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,12 @@ std::size_t limit() {
     return from;
 }
 
+// The large allocations fail now.
+bool exhausted() {
+    static const char* const whilePath = std::getenv("KRUM_FAIL_ALLOC_WHILE");
+    return !whilePath || access(whilePath, F_OK) == 0;
+}
+
 template <class F> F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
@@ -28,7 +37,7 @@ extern "C" {
 
 void* malloc(std::size_t size) noexcept {
     static auto next = real<void* (*)(std::size_t)>("malloc");
-    if (size >= limit()) {
+    if (size >= limit() && exhausted()) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -45,7 +54,7 @@ void* calloc(std::size_t n, std::size_t size) noexcept {
         finding = true;
         next = real<void* (*)(std::size_t, std::size_t)>("calloc");
     }
-    if (size && n >= limit() / size) {
+    if (size && n >= limit() / size && exhausted()) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -54,7 +63,7 @@ void* calloc(std::size_t n, std::size_t size) noexcept {
 
 void* realloc(void* p, std::size_t size) noexcept {
     static auto next = real<void* (*)(void*, std::size_t)>("realloc");
-    if (size >= limit()) {
+    if (size >= limit() && exhausted()) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -63,13 +72,13 @@ void* realloc(void* p, std::size_t size) noexcept {
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     static auto next = real<int (*)(void**, std::size_t, std::size_t)>("posix_memalign");
-    if (size >= limit()) return ENOMEM;
+    if (size >= limit() && exhausted()) return ENOMEM;
     return next(out, alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     static auto next = real<void* (*)(std::size_t, std::size_t)>("aligned_alloc");
-    if (size >= limit()) {
+    if (size >= limit() && exhausted()) {
         errno = ENOMEM;
         return nullptr;
     }

@@ -7,8 +7,14 @@
 #   CASE              fault                                      the user sees              exit
 #   middle-click      middle button on Memo1 and Edit2 (street   nothing; the program runs  0
 #                     search), nobody owning PRIMARY
-#   silent-printer    "Печать" with a print server that takes    the "КРУМЬ'96" error box   0
-#                     the connection and never answers           within seconds; it runs on
+#   printer-BEHAVIOUR "Печать" with a print server that          the "КРУМЬ'96" error box   0
+#                     misbehaves (printserver.py BEHAVIOUR; the  within seconds, the clock
+#                     rows below)                                ticking while it waits; it
+#                                                                runs on
+#   printer-second-press  a second "Печать" while the first job  the box at once; the first  0
+#                     waits for the server's answer              job ends well
+#   alloc-print       every allocation of 1 MB or more fails     the "КРУМЬ'96" error box;  0
+#                     from the first "Печать" on (FAILALLOC.so)  it runs on
 #   stderr-closed     started with standard error closed and     the "Application Error"    1
 #                     the street file missing                    box
 #   stderr-broken     the same with standard error a pipe        the "Application Error"    1
@@ -22,6 +28,19 @@
 #   open-interrupted  a signal interrupts the first open of a    the map as always; "Выход" 0
 #                     record file and of a status file (EINTR,   ends it
 #                     injected by strace)
+#
+# The print server's rows, the BEHAVIOUR of printserver.py each:
+#   silent                 never answers
+#   after-print            stops answering once one job has come in whole (a first
+#                          "Печать" goes through, the second meets it)
+#   after-2-requests       answers two requests, then stops
+#   mid-job                stops reading in the middle of the document
+#   trickle                answers a byte every 50 ms
+#   reject                 refuses the job
+#   gone                   the queue is gone when the job is made
+#   close-mid-job          closes the connection in the middle of the document; the
+#                          program cancels the job it holds in part
+#   garbage                answers bytes that are not HTTP
 #
 # Run under with-x11.
 set -uo pipefail
@@ -69,6 +88,44 @@ panel_origin() {
     echo "$((x + w - 228)) $((y + 30))"
 }
 
+# The clock's corner of the side panel.
+clock_box() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$KRUM_WIN")
+    echo "$((x + w - 228 + 175)) $((y + 30 + 40)) 53 30"
+}
+
+_changed() { [ "$(x11_snapshot "$1")" != "$2" ]; }
+
+# The clock shows another time within 3 s: the window goes on.
+clock_ticks() {
+    local box shown
+    box=$(clock_box)
+    shown=$(x11_snapshot "$box")
+    wait_until 3 _changed "$box" "$shown"
+}
+
+# Memo1 on the screen.
+memo_box() {
+    local x y w h
+    read -r x y w h < <(x11_geometry "$KRUM_WIN")
+    echo "$((x + w - 228 + 5)) $((y + 30 + 18)) 175 56"
+}
+
+memo_shows() { [ "$(x11_snapshot "$1")" = "$2" ]; }
+
+# The print server of printserver.py, behaving as BEHAVIOUR, the program's printing system.
+start_print_server() {
+    python3 "$here/printserver.py" "$dir/cups.sock" "$1" "$dir/server.log" &
+    server=$!
+    trap 'kill $server 2>/dev/null; rm -rf "$DIR"' EXIT
+    x11_wait_file "$dir/cups.sock" 5 || x11_fail "$case: the print server did not start"
+    export CUPS_SERVER=$dir/cups.sock
+}
+
+# The server's log has a line matching PATTERN.
+served() { grep -q "$1" "$dir/server.log" 2>/dev/null; }
+
 case $case in
 middle-click)
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
@@ -82,15 +139,52 @@ middle-click)
     x11_wait_settled "$shared" || x11_fail "$case: the side panel did not come to rest"
     quit_normally
     ;;
-silent-printer)
-    python3 "$here/silentserver.py" "$dir/cups.sock" &
-    server=$!
-    trap 'kill $server 2>/dev/null; rm -rf "$DIR"' EXIT
-    x11_wait_file "$dir/cups.sock" 5 || x11_fail "$case: the silent server did not start"
-    export CUPS_SERVER=$dir/cups.sock
+printer-*)
+    behaviour=${case#printer-}
+    first_print=
+    case $behaviour in
+    after-print) behaviour=stall-after-print first_print=1 ;;
+    after-2-requests) behaviour=stall-after=2 ;;
+    second-press) behaviour=slow=4 ;;
+    esac
+    start_print_server "$behaviour"
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
+    memo=$(memo_box)
+    idle=$(x11_snapshot "$memo")
+    if [ -n "$first_print" ]; then
+        krum_press "$KRUM_WIN" Button3 # "Печать": this one goes through
+        wait_until 10 served "^document" || x11_fail "$case: the first job did not reach the server"
+        wait_until 10 memo_shows "$memo" "$idle" || x11_fail "$case: the first job had no answer"
+        x11_wait_no_window "КРУМЬ'96" 0.5 || x11_fail "$case: the first job had a box"
+    fi
     krum_press "$KRUM_WIN" Button3 # "Печать"
-    dismiss_box "КРУМЬ'96" 10
+    if [ "${case#printer-}" = second-press ]; then
+        # The server holds its answer to the whole document for 4 s.
+        wait_until 10 served "^document" || x11_fail "$case: the job did not reach the server"
+        krum_press "$KRUM_WIN" Button3 # "Печать" again: "Printing in progress."
+        dismiss_box "КРУМЬ'96" 3
+        clock_ticks || x11_fail "$case: the clock stood still while the job waited"
+        wait_until 10 memo_shows "$memo" "$idle" || x11_fail "$case: the first job had no answer"
+        x11_wait_no_window "КРУМЬ'96" 0.5 || x11_fail "$case: the first job ended in a box"
+        [ "$(grep -c '^document' "$dir/server.log")" -eq 1 ] ||
+            x11_fail "$case: not one document reached the server: $(cat "$dir/server.log")"
+        quit_normally
+        echo "faults_x11 $case: as expected"
+        exit 0
+    fi
+    # Waits for the server are long enough to watch the window go on meanwhile.
+    case $behaviour in
+    silent | stall-* | mid-job | trickle)
+        clock_ticks || x11_fail "$case: the clock stood still while the job waited"
+        x11_wait_no_window "КРУМЬ'96" 0 || x11_fail "$case: the box came before the clock ticked"
+        ;;
+    esac
+    dismiss_box "КРУМЬ'96" 15
+    [ "$(x11_snapshot "$memo")" = "$idle" ] || x11_fail "$case: the memo still says something"
+    if [ "$behaviour" = close-mid-job ]; then
+        wait_until 5 served "^Cancel-Job" ||
+            x11_fail "$case: the job held in part was not cancelled: $(cat "$dir/server.log")"
+    fi
     quit_normally
     ;;
 stderr-closed | stderr-broken)
@@ -118,6 +212,19 @@ alloc-1mb | alloc-15mb)
     expect_exit 1
     grep -q 'Out of memory\.$' "$dir/log/stderr" ||
         x11_fail "$case: stderr does not end \"Out of memory.\": $(cat "$dir/log/stderr")"
+    ;;
+alloc-print)
+    [ -n "$failalloc" ] || { echo "no allocation shim given" >&2; exit 2; }
+    start_print_server well
+    printf '#!/bin/sh\nexec env LD_PRELOAD="%s" KRUM_FAIL_ALLOC_FROM=1000000 KRUM_FAIL_ALLOC_WHILE="%s" "%s"\n' \
+        "$failalloc" "$dir/no-memory" "$dir/krum" >"$dir/lean-krum"
+    chmod +x "$dir/lean-krum"
+    krum_start "$dir/log" "$dir/lean-krum" || x11_fail "the main window was not shown maximised"
+    touch "$dir/no-memory" # from now on the large allocations fail
+    krum_press "$KRUM_WIN" Button3 # "Печать"
+    dismiss_box "КРУМЬ'96" 15
+    rm "$dir/no-memory"
+    quit_normally
     ;;
 history-100mb)
     rm "$dir/00001106.gk"

@@ -51,6 +51,11 @@ done
 
 grep -q '<launchable type="desktop-id">krum.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch krum.desktop"
+# The program's windows carry the class "krum" (checked on a real server by the accessibility
+# test); the entry must name that class for docks to group the window with the launcher.
+[ "$(key StartupWMClass)" = krum ] || fail "StartupWMClass is \"$(key StartupWMClass)\""
+# Screenshots only under an address given at configure time, never a made-up one.
+! grep -q 'example\.\(org\|com\|net\)' "$metainfo" || fail "the metainfo names an example address"
 binary=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
 [ -n "$binary" ] && [ -x "$usr/bin/$binary" ] || fail "<binary>$binary</binary> is not installed"
 

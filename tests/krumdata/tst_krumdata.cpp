@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -140,6 +141,8 @@ class TestKrumdata : public QObject {
     void mapFaultsAreWarned();
     void railwayCrossings_data();
     void railwayCrossings();
+    void typeWordByGender_data();
+    void typeWordByGender();
 };
 
 void TestKrumdata::dumpThenBuildGivesTheSameFiles() {
@@ -332,10 +335,18 @@ void TestKrumdata::buildNamesTheSourceLines() {
                           "krumdata: " + out + ": 2 errors, 1 warning"}));
 }
 
-// A data set without its map picture passes, and the check says what it left out.
+// A data set without its map picture passes. An installed set, with no pictures directory, is
+// checked without a word about the picture; where the pictures directory lacks the map, the
+// check says what it left out.
 void TestKrumdata::checkWithoutPictureSaysSo() {
     QTemporaryDir tmp;
     QVERIFY(!krumdata::writeDataFiles(tmp.path(), smallSet()));
+    const Run installed = runTool({"check", tmp.path()});
+    QCOMPARE(installed.code, 0);
+    QCOMPARE(installed.err, QString());
+    QCOMPARE(installed.out, "3 streets, 2 organisations, 0 warnings");
+
+    QVERIFY(QDir(tmp.path()).mkdir("pictures"));
     const Run r = runTool({"check", tmp.path()});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.err.startsWith("pictures/map.bmp: note: the map picture is not there") &&
@@ -343,7 +354,6 @@ void TestKrumdata::checkWithoutPictureSaysSo() {
              qPrintable(r.err));
     QCOMPARE(r.out, "3 streets, 2 organisations, 0 warnings");
 
-    QVERIFY(QDir(tmp.path()).mkdir("pictures"));
     writeText(tmp.filePath("pictures/map.bmp"), "BM not a picture");
     const Run broken = runTool({"check", tmp.path()});
     QCOMPARE(broken.code, 1);
@@ -359,6 +369,8 @@ void TestKrumdata::helpAndVersion_data() {
     QTest::addColumn<QString>("expected"); // on standard output
     QTest::newRow("krumdata --help") << KRUMDATA_EXE << "--help"
                                      << "check DIR";
+    QTest::newRow("krumdata -h") << KRUMDATA_EXE << "-h"
+                                 << "Usage: krumdata [--help | --version] COMMAND";
     QTest::newRow("krumdata --version") << KRUMDATA_EXE << "--version"
                                         << "krumdata " KRUM_VERSION;
 #ifdef KRUMCITYGEN_EXE // built only when asked for
@@ -377,6 +389,12 @@ void TestKrumdata::helpAndVersion() {
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    // The help names the program by its name alone and lists only its own options.
+    if (program == KRUMDATA_EXE && option != "--version") {
+        QVERIFY2(r.out.startsWith("Usage: krumdata "), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("--help-all") && !r.out.contains(QFileInfo(program).path()),
+                 qPrintable(r.out));
+    }
 }
 
 void TestKrumdata::brokenDataSet_data() {
@@ -571,6 +589,65 @@ void TestKrumdata::mapFaultsAreWarned_data() {
         "",
         "offices.txt:11: warning: 'Контора': field at: the marker stands 52 pixels from the band "
         "of its street 'Садовая улица' (at most 12)");
+    row("type word on the wrong side", add(street("Терешковой улица", {{600, 600}, {900, 600}})),
+        "text 12 narrow 0 750,640 Терешковой ул.\n",
+        "city.txt:1: warning: 'Терешковой улица': the label 'Терешковой ул.' puts the type word "
+        "on the wrong side of the name: 'ул. Терешковой'");
+    row(
+        "genitive without its type word", [](DataSet&) {}, "text 12 narrow 0 1100,1080 8 Марта\n",
+        "city.txt:1: warning: '8 Марта улица': the label '8 Марта' has no type word, so the "
+        "genitive reads as a surname: 'ул. 8 Марта'");
+    row("adjective of another gender", add(street("Полевый улица", {{600, 600}, {800, 600}})), "",
+        "streets.txt:6: warning: 'Полевый улица': field name: 'Полевый' does not agree with "
+        "'улица': the label would put the type word before an adjective");
+    row("ё in a street's name", add(street("Берёзовая улица", {{600, 600}, {800, 600}})), "",
+        "streets.txt:6: warning: 'Берёзовая улица': field name: writes ё: the names are written "
+        "with е");
+    row(
+        "ё in an organisation's name",
+        [](DataSet& s) { s.firms[0].Name.assign(*krum::utf8ToCp1251("Кафе «Берёзка»")); }, "",
+        "firms.txt:4: warning: 'Кафе «Берёзка»': field name: writes ё: the names are written "
+        "with е");
+    // The stadium's name takes all of the street but its western end.
+    row("long street named once",
+        add(street("Длинная улица", {{100, 1300}, {400, 1300}, {700, 1300}, {1000, 1300}})),
+        "text 60 sans 0 650,1300 ЗАВОДСКОЙ СТАДИОН\n",
+        "streets.txt:6: warning: 'Длинная улица': field name: named once along 900 pixels: a "
+        "street this long carries its name again every 350 pixels or so");
+    row(
+        "main street in smaller type than a lane",
+        [](DataSet& s) {
+            s.streets.push_back(street("Главная улица", {{1000, 1500}, {1052, 1500}}, 22));
+            s.streets.push_back(street("Боковая улица", {{1026, 1511}, {1026, 1800}}));
+        },
+        "",
+        "streets.txt:6: warning: 'Главная улица': field name: a main street lettered in 10 pixel "
+        "type beside 'Боковая улица' in 12");
+    row(
+        "works in the residential colour", [](DataSet&) {},
+        "land 1300,1300 1500,1300 1500,1500 1300,1500\n"
+        "residential 1320,1320 1380,1320 1380,1360 1320,1360\n"
+        "text 11 sans 0 1400,1420 Льнокомбинат\n",
+        "city.txt:3: warning: the yard of 'Льнокомбинат' is drawn in the residential colour, so a "
+        "press there says \"Жилой массив\"");
+    row(
+        "one exchange on two sides of another",
+        [](DataSet& s) {
+            s.firms[0].Phone.assign("2-10-02");
+            for (int k = 0; k < 2; ++k) {
+                s.firms.push_back(s.firms[0]);
+                s.firms.back().Phone.assign(k ? "3-10-01" : "3-10-02");
+                s.firms.back().X = 250 + 10 * k;
+                s.firms.back().Y = 450;
+            }
+        },
+        "",
+        "firms.txt:8: warning: 'Контора': field phone: exchange 2- serves two parts of the town "
+        "with 3- between: the marker stands 697 pixels from 'Контора'");
+    row(
+        "an exchange of one number", [](DataSet& s) { s.firms[0].Phone.assign("3-10-01"); }, "",
+        "offices.txt:8: warning: 'Контора': field phone: the only number of exchange 2-: an "
+        "exchange serves a part of the town");
 }
 
 void TestKrumdata::mapFaultsAreWarned() {
@@ -659,6 +736,36 @@ void TestKrumdata::railwayCrossings() {
                                 .arg(at.x())
                                 .arg(at.y())
                                 .arg(map.pixel(at) & 0xFFFFFF, 6, 16, QChar('0'))));
+}
+
+// The type word goes before a name that agrees with it as an adjective of its
+// gender and after a genitive.
+void TestKrumdata::typeWordByGender_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    const std::pair<const char*, const char*> rows[] = {
+        {"Садовая улица", "Садовая ул."},
+        {"Терешковой улица", "ул. Терешковой"},
+        {"Зои Космодемьянской улица", "ул. Зои Космодемьянской"},
+        {"Мастеровой переулок", "Мастеровой пер."},
+        {"50 лет Октября улица", "ул. 50 лет Октября"},
+        {"Мира проспект", "просп. Мира"},
+        {"Старобельское шоссе", "Старобельское ш."},
+        {"Липовый бульвар", "Липовый б-р"},
+        {"Крумская набережная", "Крумская наб."},
+        {"Соборная площадь", "Соборная пл."},
+        {"2-й Верхний тупик", "2-й Верхний туп."},
+        {"Кузнечный проезд", "Кузнечный пр."},
+        {"Гоголя переулок", "пер. Гоголя"},
+    };
+    for (const auto& [name, label] : rows)
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(label);
+}
+
+void TestKrumdata::typeWordByGender() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QCOMPARE(krumdata::streetLabel(*krum::utf8ToCp1251(name.toStdString())), label);
 }
 
 QTEST_GUILESS_MAIN(TestKrumdata)

@@ -6,6 +6,8 @@
 #include <QPrinterInfo>
 #include <QTest>
 
+#include <optional>
+
 using namespace krum::platform;
 
 class TestPrinter : public QObject {
@@ -16,8 +18,6 @@ class TestPrinter : public QObject {
     void bandsAreRowsOfTheWholeStretch_data();
     void bandsAreRowsOfTheWholeStretch();
     void noPrinterIsReported();
-    void picturesCompressedLosslessly_data();
-    void picturesCompressedLosslessly();
 };
 
 // The point is the text's top left corner, not its baseline.
@@ -96,38 +96,22 @@ void TestPrinter::noPrinterIsReported() {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a default printer is reachable all the same");
     SystemPrinter printer;
-    QVERIFY(!printer.chooseDefaultPrinter());
-    QCOMPARE(printer.errorString(), QString(kOperationNotSupported));
-    QVERIFY(!printer.setPortrait());
-    QVERIFY(!printer.beginJob());
+    // The printing system is asked by the job's thread; its answer comes through the event loop.
+    QVERIFY(printer.chooseDefaultPrinter() && printer.setPortrait() && printer.beginJob());
+    printer.drawText(QPoint(100, 20), QStringLiteral("Электронная карта"));
+    QImage map(40, 30, QImage::Format_RGB32);
+    map.fill(Qt::green);
+    printer.copyImage(QRect(100, 200, 80, 60), map, QRect(10, 10, 40, 30));
+    std::optional<QString> answer;
+    printer.endJob([&](const QString& failure) { answer = failure; });
+    QVERIFY(!answer);
+    QVERIFY(printer.isPrinting());
+    QVERIFY(!printer.chooseDefaultPrinter()); // a second press meanwhile
+    QCOMPARE(printer.errorString(), QString(kPrintingInProgress));
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, QString(kOperationNotSupported));
     QVERIFY(!printer.isPrinting());
-    QVERIFY(printer.endJob()); // nothing to end
-}
-
-// The PDF engine's compression (printer.cpp takes qCompress's place): at any size and level it
-// gives back exactly what went in, in Qt's own format, whether made in one piece or in two to
-// four on threads (Qt's reader checks the stream's Adler-32).
-void TestPrinter::picturesCompressedLosslessly_data() {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("level");
-    for (const int size : {0, 1, 1000, (3 << 17) + 1, 2 << 20, (5 << 20) + 7, 9 << 20})
-        for (const int level : {-1, 6})
-            QTest::addRow("%d bytes, level %d", size, level) << size << level;
-}
-
-void TestPrinter::picturesCompressedLosslessly() {
-    QFETCH(int, size);
-    QFETCH(int, level);
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 state = 12345; // pixels of a few colours in runs, as a stretched picture has
-    for (int i = 0; i < size; ++i) {
-        if (i % 7 == 0) state = state * 1103515245u + 12345u;
-        data[i] = char((state >> 16) & 3);
-    }
-    const QByteArray compressed = qCompress(data, level);
-    QVERIFY(!compressed.isNull());
-    QVERIFY(size < 1000 || compressed.size() < size / 2);
-    QCOMPARE(qUncompress(compressed), data);
+    QVERIFY(printer.chooseDefaultPrinter());
 }
 
 static RegisterTest<TestPrinter> registerPrinter;

@@ -6,6 +6,7 @@
 
 #include "Ab_55.h"
 #include "canvas.h"
+#include "grid.h"
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
@@ -139,7 +140,7 @@ void TestPointing::hitTest() {
     QCOMPARE(f.state.SelStreet, found);
     QCOMPARE(f.state.StreetMode, found != 0);
     QCOMPARE(f.state.StreetBlink, found != 0);
-    QCOMPARE(MainWindowProbe::hitCell(form), cell);
+    QCOMPARE(krum::GridCellOf(press.x(), press.y()), cell); // the cell the test searched
     QCOMPARE(memoText(form),
              found ? QString::fromStdU16String(krum::decodeCp1251(f.db.Streets[found].Name.view()))
                    : QString());

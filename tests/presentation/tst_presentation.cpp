@@ -110,7 +110,7 @@ void TestPresentation::notice() {
     env.showModal = [&](QDialog& window) {
         run.shown << window.objectName();
         run.scaleWhenShown << self->state().MapScale;
-        run.mainVisibleWhenShown << self->mainWindow()->isVisible();
+        run.mainVisibleWhenShown << (self->mainWindow() && self->mainWindow()->isVisible());
     };
     Startup startup(env);
     self = &startup;
@@ -237,15 +237,11 @@ void TestPresentation::windowsCreatedHidden() {
     env.showModal = [](QDialog&) {};
     Startup startup(env);
     QVERIFY(startup.prepare());
-    QCOMPARE(QApplication::applicationName(), QStringLiteral("КРУМЬ'96"));
 
     QStringList names;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         names << w->objectName();
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        // Those made after the splash are whole by the time it has closed.
-        if (const auto* dialog = qobject_cast<krum::forms::InfoDialog*>(w))
-            QVERIFY2(dialog->isComplete(), qPrintable(w->objectName()));
     }
     for (const char* name :
          {"SDIAppForm", "AboutBox", "AboutBox1", "AboutBox2", "AboutBox3", "AboutBox4"})

@@ -62,11 +62,16 @@ class NotingPrinter : public platform::Printer {
                  .arg(image.width())
                  .arg(image.height()));
     }
-    bool endJob() override {
+    // The answer comes from the event loop, as the system's printer gives it.
+    void endJob(JobDone done) override {
         note("end");
-        printing = false;
-        return succeed();
+        QTimer::singleShot(0, [this, done] {
+            printing = false;
+            note(failure.isEmpty() ? "answer" : "answer " + failure);
+            done(failure);
+        });
     }
+    QString failure; // what the job's answer says
 
   private:
     void note(const QString& step) {
@@ -92,6 +97,7 @@ class TestPrinting : public QObject {
     void printsNoHighlight();
     void noDefaultPrinter();
     void noPrintingSystem();
+    void jobFails();
     void pressWhileSpooling();
 
   private:
@@ -118,6 +124,7 @@ void TestPrinting::init() {
 }
 
 void TestPrinting::cleanup() {
+    QTRY_VERIFY(!m_printer.isPrinting()); // no answer left to come in the next test
     platform::setPrinter(nullptr);
     m_clockInPlace.reset();
     platform::setErrorBoxHook({});
@@ -168,8 +175,9 @@ void TestPrinting::stepsInOrder() {
             .arg(W)
             .arg(H),
         "end",
+        "answer",
     };
-    QCOMPARE(m_printer.steps, expected);
+    QTRY_COMPARE(m_printer.steps, expected);
     QCOMPARE(m_clock.clockReads, 2); // the date, then the time
     QVERIFY(m_boxes.isEmpty());
 
@@ -179,6 +187,7 @@ void TestPrinting::stepsInOrder() {
     QCOMPARE(memoAt["choose"], QStringList{});
     QCOMPARE(memoAt["begin"], QStringList{"Печатает..."});
     QCOMPARE(memoAt["end"], QStringList{"Печатает..."});
+    QCOMPARE(memoAt["answer"], QStringList{"Печатает..."});
     QCOMPARE(ui.Memo1->lines(), QStringList{});
 
     QCOMPARE(m_printer.copied[0], MainWindowProbe::printEmblem(form));
@@ -225,12 +234,35 @@ void TestPrinting::noPrintingSystem() {
     Form f;
     prepare(f);
     f.ui.Button3->click();
-    QCOMPARE(m_boxes.size(), 1);
+    // The press has its answer on the screen at once; the printing system's comes later.
+    QCOMPARE(f.ui.Memo1->lines(), QStringList{"Печатает..."});
+    QTRY_COMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
     QCOMPARE(f.state.MapScale, 1.0);
+    QCOMPARE(f.ui.Memo1->lines(), QStringList{});
     // The program goes on: the next press meets the same answer.
     f.ui.Button3->click();
-    QCOMPARE(m_boxes.size(), 2);
+    QTRY_COMPARE(m_boxes.size(), 2);
+}
+
+// A job the printing system does not take: its box, and the memo without "Печатает...";
+// what the user put in the memo while the job ran stays.
+void TestPrinting::jobFails() {
+    Form f;
+    prepare(f);
+    m_printer.failure = platform::kPrinterNotResponding;
+    f.ui.Button3->click();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Printer is not responding."));
+    QCOMPARE(f.ui.Memo1->lines(), QStringList{});
+
+    m_printer.onStep = [&](const QString& step) {
+        if (step == "end") f.ui.Memo1->setFirstLine(QStringLiteral("Лесная"));
+    };
+    f.ui.Button3->click();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QCOMPARE(f.ui.Memo1->lines(), QStringList{"Лесная"});
 }
 
 void TestPrinting::pressWhileSpooling() {
@@ -250,15 +282,16 @@ void TestPrinting::pressWhileSpooling() {
     };
     ui.Button3->click();
 
+    QTRY_COMPARE(m_printer.steps.last(), QStringLiteral("answer"));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Printing in progress."));
     QCOMPARE(memoAtBox, QStringList{}); // only the "Печатает..." line was cleared
-    // The first job went on undisturbed: one job, the second press stopped at the printer.
+    // The first job went on undisturbed: one job, the second press stopped at the printer
+    // while the first waited for its answer.
     QCOMPARE(m_printer.steps.count("begin"), 1);
     QCOMPARE(m_printer.steps.count("choose"), 2);
-    QCOMPARE(m_printer.steps.last(), QStringLiteral("end"));
-    QCOMPARE(m_printer.steps.indexOf("choose", 1), m_printer.steps.indexOf("end") - 1);
+    QCOMPARE(m_printer.steps.indexOf("choose", 1), m_printer.steps.indexOf("end") + 1);
 }
 
 std::unique_ptr<QObject> printingTest() {

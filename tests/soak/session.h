@@ -54,10 +54,10 @@ class NullPrinter : public krum::platform::Printer {
     bool isPrinting() const override { return m_printing; }
     void drawText(const QPoint&, const QString&) override {}
     void copyImage(const QRect&, const QImage&, const QRect&) override {}
-    bool endJob() override {
+    void endJob(JobDone done) override {
         m_printing = false;
         ++pages;
-        return succeed();
+        done({});
     }
 
   private:

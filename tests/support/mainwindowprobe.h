@@ -4,7 +4,7 @@
 // Qt's autotests find them, and driven as the user drives them, or through the very signals
 // they send the window (a list's userChose, a press on the map). MainWindowProbe, the window's
 // friend, holds the little that no control reaches: two handlers that only other handlers
-// call, the drawing surface, and what the window keeps for itself.
+// call, the map picture and its drawing surface, and the windows the main window opens.
 
 #include "listbox.h"
 #include "memo.h"
@@ -123,8 +123,4 @@ struct MainWindowProbe {
     static void Stroi(TSDIAppForm& w, int x, int y) {
         w.Stroi(std::int16_t(x), std::int16_t(y), nullptr);
     }
-    // What the last category choice listed, and the cell of the last hit test.
-    static int officeHits(const TSDIAppForm& w) { return w.officeHits_; }
-    static int firmHits(const TSDIAppForm& w) { return w.firmHits_; }
-    static int hitCell(const TSDIAppForm& w) { return w.hitCell_; }
 };

@@ -11,11 +11,9 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
-#include "inputmethod.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
-#include "scrollbox.h"
 #include "sd_55.h"
 #include "services.h"
 #include "textfile.h"
@@ -110,13 +108,13 @@ class WhileMapping : public QObject {
     std::function<void()> then_;
 };
 
-// The map picture's copies at the scales below 125 m, made in the background once it is decoded.
+// The map picture's copy at 1 km, made in the background once it is decoded; the map control
+// paints the larger scales from the map itself.
+const QSize kMapSize(kMapWidth, kMapHeight);
+
 QList<QSize> mapCopySizes() {
-    QList<QSize> copies;
-    for (const double factor : kScaleFactors)
-        if (factor != 1.0)
-            copies.append(QSize(scaledExtent(factor, kMapWidth), scaledExtent(factor, kMapHeight)));
-    return copies;
+    return {QSize(scaledExtent(kScaleFactors[0], kMapWidth),
+                  scaledExtent(kScaleFactors[0], kMapHeight))};
 }
 
 void reportToUser(const QString& text) {
@@ -227,7 +225,7 @@ bool Startup::present() {
     SplashPainted painted([this, &ranOut] {
         platform::flushToDisplay(); // the splash's paint, before the event loop is kept busy
         // Decoded while the windows are made; earlier it would compete with the splash.
-        pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
+        pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
         try {
             createWindows();
         } catch (const std::bad_alloc&) {
@@ -253,7 +251,7 @@ bool Startup::present() {
     aboutBox3_->removeEventFilter(&painted);
     if (ranOut) return outOfMemory();
     // A splash closed before its first paint: the windows are made now.
-    pictures::startBackgroundPicture(pictures::kMap, mapCopySizes());
+    pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
     createWindows();
     if (!mainWindow_->adoptMapPicture()) return outOfMemory();
     mainWindow_->showWholeCity();
@@ -265,7 +263,6 @@ int Startup::exec() {
     mainWindow_->showMaximisedFirst();
     // Load the printing system once start-up is well over, so that the first print is quick.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
-    platform::readyInputMethodAhead();
     QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),
                        [w = mainWindow_.get()] { w->prepareFirstUses(); });
     QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
@@ -300,14 +297,13 @@ void guardStandardStreams() {
 }
 
 void startEarlyWork() {
-    platform::paintMovedContentAnew(); // before the threads below
     // Loading fontconfig here overlaps it with Qt's own set-up, instead of the first text layout
     // waiting for it.
     static FontSetup fonts;
     if (!fonts.thread.joinable()) fonts.thread = std::thread([] { FcInit(); });
     // Reserve the map's pixels only, to know they fit before anything is shown; decoding waits
     // for the splash.
-    pictures::reserveBackgroundPicture(pictures::kMap, mapCopySizes());
+    pictures::reserveBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
     // The splash's own picture, and the main window's icon, made while the splash is up.
     pictures::loadAhead({pictures::kEmblem64, pictures::kSplash});
 }

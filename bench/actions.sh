@@ -6,7 +6,8 @@
 # damage of its result, once cold (the first time in a fresh process) and once warm (the same
 # action again), on a private X server (Xvfb + openbox) with a private printing system. Input
 # goes through XTEST and the times are taken by BENCHDIR/xlatency; printing is timed to the
-# job's arrival in the printing system's spool. The program is started RUNS times (default 3);
+# job's arrival in the printing system's spool. The clock's box and the highlights' blinking are
+# left out of the times. The program is started RUNS times (default 3);
 # each figure is the median of the runs, with the lowest and highest. The peak RSS is read at
 # the end, after every scale has been visited.
 #
@@ -76,6 +77,7 @@ for ((run = 1; run <= runs; run++)); do
     vx=$((cx + 1)) # the map, inside the view's frame
     vy=$((cy + 30 + 1))
     send "ignore $((px + 175)) $((py + 40)) 53 30" # the clock
+    send "blink 500"                                # the street's and the marker's blinking
     send "settle"
     read -r _ <&"${XL[0]}"
 

@@ -73,11 +73,12 @@ struct Window {
         : db(std::move(database)) {
         state.ExeDir = bench::cityDir();
         if (setup == Setup::AsStartUp) {
-            QList<QSize> copies;
-            for (int k = 0; k < 3; ++k)
-                copies.append(QSize(krum::scaledExtent(krum::kScaleFactors[k], krum::kMapWidth),
-                                    krum::scaledExtent(krum::kScaleFactors[k], krum::kMapHeight)));
-            krum::pictures::startBackgroundPicture(krum::pictures::kMap, copies);
+            // As start-up: the 1 km copy only, the larger scales painted from the map.
+            const QList<QSize> copies{
+                QSize(krum::scaledExtent(krum::kScaleFactors[0], krum::kMapWidth),
+                      krum::scaledExtent(krum::kScaleFactors[0], krum::kMapHeight))};
+            krum::pictures::startBackgroundPicture(krum::pictures::kMap,
+                                                   {krum::kMapWidth, krum::kMapHeight}, copies);
         }
         form = std::make_unique<TSDIAppForm>(*db, state);
         ui.emplace(*form);
@@ -753,7 +754,6 @@ int runCold(QPoint hit, QPoint miss) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    krum::platform::paintMovedContentAnew(); // as the program does at entry
     QApplication app(argc, argv);
     // For the measurement of actions in the real program: where to press on a street in the
     // fullest cell, in map pixels, and how many streets that cell lists.

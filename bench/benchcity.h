@@ -41,7 +41,7 @@ inline std::unique_ptr<krum::MapDatabase> loadShippedCity() {
 // several streets and the sort has work to do.
 template <std::size_t N> void markCopy(krum::ShortString<N>& name, int copy) {
     std::string text(name.view());
-    const std::string tag = " " + std::to_string(copy);
+    const std::string tag = std::string(" ").append(std::to_string(copy));
     if (text.size() + tag.size() > N) text.resize(N - tag.size());
     name.assign(text + tag);
 }

@@ -22,6 +22,8 @@
  *   keymap KEYSYM...           put keys missing from the keyboard on spare keycodes now, so
  *                              that a program started later has them from its start
  *   ignore X Y W H             leave out damage lying wholly inside this box (a clock)
+ *   blink MS                   leave out damage of a box damaged just as much MS before, give
+ *                              or take a coarse timer's 5 % (a highlight blinking at MS)
  *   quit LABEL                 alt+F4, then (after 5 s) SIGTERM; prints "LABEL KB", the peak
  *                              resident set of the program started last
  *
@@ -70,7 +72,31 @@ static double nowMs(void) {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+/* The damage seen lately, timed or not, for telling a blink by its period. */
+#define MAX_SEEN 256
+static struct {
+    XRectangle area;
+    double at;
+} seen[MAX_SEEN];
+static int seenNext;
+static double blinkMs;
+
+static int isBlink(const XDamageNotifyEvent* e, double at) {
+    int blink = 0;
+    for (int i = 0; i < MAX_SEEN && blinkMs > 0 && !blink; ++i) {
+        const XRectangle* r = &seen[i].area;
+        const double ago = at - seen[i].at;
+        blink = r->x == e->area.x && r->y == e->area.y && r->width == e->area.width &&
+                r->height == e->area.height && ago > blinkMs * 0.95 && ago < blinkMs * 1.05;
+    }
+    seen[seenNext].area = e->area;
+    seen[seenNext].at = at;
+    seenNext = (seenNext + 1) % MAX_SEEN;
+    return blink;
+}
+
 static int isIgnored(const XDamageNotifyEvent* e) {
+    if (isBlink(e, nowMs())) return 1;
     for (int i = 0; i < ignoredCount; ++i) {
         const XRectangle* r = &ignored[i];
         if (e->area.x >= r->x && e->area.y >= r->y &&
@@ -347,6 +373,8 @@ int main(int argc, char** argv) {
             ignored[ignoredCount++] =
                 (XRectangle){(short)atoi(words[1]), (short)atoi(words[2]),
                              (unsigned short)atoi(words[3]), (unsigned short)atoi(words[4])};
+        } else if (!strcmp(cmd, "blink") && n == 2) {
+            blinkMs = atof(words[1]);
         } else if (!strcmp(cmd, "quit") && n == 2) {
             quit(words[1]);
         } else {

@@ -39,16 +39,30 @@ void PictureControl::resizeEvent(QResizeEvent* event) {
     updateOpaqueness();
 }
 
+void PictureControl::setShownByParent(bool shown) {
+    m_shownByParent = shown;
+    updateOpaqueness();
+    update();
+}
+
 void PictureControl::updateOpaqueness() {
-    const bool covers = m_picture && !m_picture->isNull() && !m_picture->hasAlphaChannel() &&
+    const bool covers = !m_shownByParent && m_picture && !m_picture->isNull() &&
+                        !m_picture->hasAlphaChannel() &&
                         (m_placement == Placement::Stretch ||
                          (m_placement == Placement::TopLeft && m_picture->width() >= width() &&
                           m_picture->height() >= height()));
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
-bool PictureControl::showsScaledCopy() const {
+bool PictureControl::showsScaled() const {
     return m_picture && m_placement == Placement::Stretch && m_picture->size() != size();
+}
+
+// Below half size a bilinear sample would skip pixels of the picture; half of an odd extent,
+// truncated, still counts as half.
+bool PictureControl::showsScaledCopy() const {
+    return showsScaled() &&
+           (2 * (width() + 1) <= m_picture->width() || 2 * (height() + 1) <= m_picture->height());
 }
 
 QPoint PictureControl::pictureOffset() const {
@@ -72,7 +86,7 @@ const QImage& PictureControl::scaledCopy() {
 
 void PictureControl::invalidate(const QRect& inPicture) {
     if (!m_picture) return;
-    if (!showsScaledCopy()) {
+    if (!showsScaled()) {
         update(inPicture.translated(pictureOffset()));
         return;
     }
@@ -86,11 +100,28 @@ void PictureControl::invalidate(const QRect& inPicture) {
 }
 
 void PictureControl::paintEvent(QPaintEvent* event) {
-    if (!m_picture || m_picture->isNull()) return;
+    if (m_shownByParent || !m_picture || m_picture->isNull()) return;
     QPainter painter(this);
+    paintPicture(painter, event->region());
+}
+
+void PictureControl::paintPicture(QPainter& painter, const QRegion& region) {
+    if (!m_picture || m_picture->isNull()) return;
+    if (showsScaled() && !showsScaledCopy()) {
+        const double sx = double(m_picture->width()) / width();
+        const double sy = double(m_picture->height()) / height();
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const QRect& r : region) {
+            const QRectF from(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+            painter.drawImage(QRectF(r), *m_picture, from);
+        }
+        painter.restore();
+        return;
+    }
     const QImage& shown = showsScaledCopy() ? scaledCopy() : *m_picture;
     const QPoint offset = pictureOffset();
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
         const QRect inPicture = r.translated(-offset) & shown.rect();
         if (!inPicture.isEmpty()) painter.drawImage(inPicture.topLeft() + offset, shown, inPicture);
     }

@@ -5,15 +5,19 @@
 // or at the top left corner, or nothing at all. It reports mouse presses and double-clicks.
 //
 // Stretched, at the picture's natural size it shows the picture pixel for pixel and repaints
-// only what invalidate() names. At any other size it shows a smooth scaled copy made once per
-// size and kept: the pictures shown that way are not drawn on while they are, so the copies
-// stay valid (invalidate() at such a size drops them all to be safe).
+// only what invalidate() names. Down to half size it paints the picture itself with bilinear
+// filtering, which at half size is the exact average of each 2 x 2 block, and keeps no copy.
+// Smaller, where filtering would skip pixels, it shows a smooth scaled copy made once per size
+// and kept: the pictures shown that way are not drawn on while they are, so the copies stay
+// valid (invalidate() at such a size drops them all to be safe).
 
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 namespace krum::platform {
 
@@ -42,6 +46,13 @@ class PictureControl : public QWidget {
     // Repaints the part of the picture that a drawing step changed.
     void invalidate(const QRect& inPicture);
 
+    // Leaves the painting to the parent, which calls paintPicture: the control paints nothing
+    // itself and is never opaque, so each update of it repaints the parent beneath.
+    void setShownByParent(bool shown);
+    // Paints the picture as the control shows it, the part in `region` (control coordinates),
+    // with a painter whose origin is the control's top left corner.
+    void paintPicture(QPainter& painter, const QRegion& region);
+
   signals:
     // Also sent for the second press of a double-click, before doubleClicked().
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint point);
@@ -59,6 +70,7 @@ class PictureControl : public QWidget {
     // An opaque picture that covers the control paints all of it: Qt then leaves out the
     // background beneath (a full view of the map is a million pixels filled for nothing).
     void updateOpaqueness();
+    bool showsScaled() const;
     bool showsScaledCopy() const;
     QPoint pictureOffset() const;
     const QImage& scaledCopy();
@@ -68,6 +80,7 @@ class PictureControl : public QWidget {
     Placement m_placement = Placement::Stretch;
     QList<QImage> m_scaledCopies;
     std::function<QImage(QSize)> m_copySource;
+    bool m_shownByParent = false;
 };
 
 } // namespace krum::platform

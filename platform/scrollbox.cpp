@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrollbox.h"
 
+#include "picturecontrol.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
@@ -13,10 +15,6 @@
 #include <qdrawutil.h>
 
 namespace krum::platform {
-
-void paintMovedContentAnew() {
-    if (!qEnvironmentVariableIsSet("QT_NO_FAST_MOVE")) qputenv("QT_NO_FAST_MOVE", "1");
-}
 
 namespace {
 
@@ -98,9 +96,9 @@ class PlainScrollBar : public QScrollBar {
 
 } // namespace
 
-ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent) {
-    setWidgetResizable(false);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+ScrollBox::ScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    // Around a content smaller than the view the box shows the window's own ground.
+    viewport()->setBackgroundRole(QPalette::NoRole);
     // Plain bevelled bars, which cost a small part of the application style's to paint.
     setHorizontalScrollBar(new PlainScrollBar(Qt::Horizontal));
     setVerticalScrollBar(new PlainScrollBar(Qt::Vertical));
@@ -113,9 +111,41 @@ ScrollBox::ScrollBox(QWidget* parent) : QScrollArea(parent) {
 }
 
 void ScrollBox::setContent(QWidget* content) {
-    setWidget(content);
+    delete content_;
+    content_ = content;
+    picture_ = nullptr;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (!content) return;
+    content->setParent(viewport());
     content->installEventFilter(this);
     syncRanges(true);
+    placeContent();
+    content->show();
+}
+
+void ScrollBox::setContent(PictureControl* picture) {
+    setContent(static_cast<QWidget*>(picture));
+    if (!picture) return;
+    picture_ = picture;
+    picture->setShownByParent(true);
+    // The viewport paints every pixel of itself (paintView), so nothing beneath it is painted.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    viewport()->update();
+}
+
+void ScrollBox::placeContent() {
+    if (content_) content_->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+// The picture's part in the region, from the control's own painting, and the ground around it.
+void ScrollBox::paintView(const QRegion& region) {
+    QPainter painter(viewport());
+    const QPoint at = picture_->pos();
+    const QRegion ground = region - QRegion(picture_->geometry());
+    for (const QRect& r : ground)
+        painter.fillRect(r, viewport()->palette().brush(viewport()->backgroundRole()));
+    painter.translate(at);
+    picture_->paintPicture(painter, region.translated(-at) & picture_->rect());
 }
 
 // Each bar is shown only when the content does not fit; a bar takes room from the other
@@ -137,7 +167,7 @@ ScrollBox::Layout ScrollBox::layoutFor(QSize content) const {
 // holds.
 void ScrollBox::syncRanges(bool force) const {
     auto* self = const_cast<ScrollBox*>(this);
-    const QSize content = widget() ? widget()->size() : QSize(0, 0);
+    const QSize content = content_ ? content_->size() : QSize(0, 0);
     const QSize inside = contentsRect().size();
     if (!force && content == syncedContent_ && inside == syncedInside_) return;
     syncedContent_ = content;
@@ -159,7 +189,7 @@ void ScrollBox::syncRanges(bool force) const {
 }
 
 QSize ScrollBox::visibleSize() const {
-    return layoutFor(widget() ? widget()->size() : QSize()).visible;
+    return layoutFor(content_ ? content_->size() : QSize()).visible;
 }
 
 int ScrollBox::horzPosition() const {
@@ -188,22 +218,40 @@ void ScrollBox::setPositions(int horz, int vert) {
     horizontalScrollBar()->setValue(horz);
     verticalScrollBar()->setValue(vert);
     holdContent_ = false;
-    QScrollArea::scrollContentsBy(0, 0); // puts the content where both bars now say
+    scrollContentsBy(0, 0); // puts the content where both bars now say
 }
 
-void ScrollBox::scrollContentsBy(int dx, int dy) {
-    if (!holdContent_) QScrollArea::scrollContentsBy(dx, dy);
+// The content moves to where the bars say; a painted picture is painted anew, the whole view
+// (an update, as Qt's own scroll areas do).
+void ScrollBox::scrollContentsBy(int, int) {
+    if (holdContent_) return;
+    const QPoint before = content_ ? content_->pos() : QPoint();
+    placeContent();
+    if (picture_ && picture_->pos() != before) viewport()->update();
+}
+
+bool ScrollBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && picture_) {
+        paintView(static_cast<QPaintEvent*>(event)->region());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool ScrollBox::eventFilter(QObject* watched, QEvent* event) {
-    const bool handled = QScrollArea::eventFilter(watched, event);
-    if (watched == widget() && event->type() == QEvent::Resize) syncRanges(true);
+    const bool handled = QAbstractScrollArea::eventFilter(watched, event);
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        syncRanges(true);
+        placeContent();
+        if (picture_) viewport()->update();
+    }
     return handled;
 }
 
 void ScrollBox::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     syncRanges(true);
+    placeContent();
 }
 
 } // namespace krum::platform

@@ -5,19 +5,20 @@
 // 0..(content extent - visible extent) at all times, also before the box is first shown and
 // right after the content changed size: the range is worked out here from the sizes alone, so
 // a position set next to a resize is clamped against the new range at once.
+//
+// The content lies in the viewport at minus the positions, so its geometry and the points of
+// its mouse events are in content coordinates. A picture control as content is painted by the
+// viewport itself, the visible part of its picture at the scroll offset: a scroll is then an
+// update of the view, never a copy of the pixels still in view.
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QPointer>
 
 namespace krum::platform {
 
-// Has every scroll box show a moved content by painting it anew, never by moving the pixels
-// still in view: on X11 Qt's fast move uploads the view to the server, copies it there and
-// waits for the server before the next paint, which took longer than painting the view from
-// its picture. The switch is Qt's environment (read at its first move of a widget), so call
-// this at entry, before any other thread runs.
-void paintMovedContentAnew();
+class PictureControl;
 
-class ScrollBox : public QScrollArea {
+class ScrollBox : public QAbstractScrollArea {
     Q_OBJECT
   public:
     // One press on a scroll bar's arrow, in pixels, on both bars.
@@ -25,9 +26,13 @@ class ScrollBox : public QScrollArea {
 
     explicit ScrollBox(QWidget* parent = nullptr);
 
-    // Takes ownership; its owner sets its size (setFixedSize), and the range follows.
+    // Takes ownership; its owner sets its size (setFixedSize), and the range follows. A content
+    // widget paints itself.
     void setContent(QWidget* content);
-    QWidget* content() const { return widget(); }
+    // The same for a picture control, whose picture the viewport paints; the control stays for
+    // its geometry, its presses and its updates, and paints nothing itself.
+    void setContent(PictureControl* picture);
+    QWidget* content() const { return content_; }
 
     int horzPosition() const;
     void setHorzPosition(int position); // clamped
@@ -45,6 +50,7 @@ class ScrollBox : public QScrollArea {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -57,6 +63,11 @@ class ScrollBox : public QScrollArea {
     // Works the ranges out again only when a size they depend on changed since the last time,
     // or always when forced (Qt's own layout of the area may have set them meanwhile).
     void syncRanges(bool force = false) const;
+    void placeContent();
+    void paintView(const QRegion& region);
+
+    QPointer<QWidget> content_;
+    QPointer<PictureControl> picture_; // the content, when the viewport paints it
     mutable QSize syncedContent_, syncedInside_;
     bool holdContent_ = false; // while setPositions sets the bars
 };

@@ -4,9 +4,6 @@
 #include <QImageReader>
 #include <QResource>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -92,9 +89,15 @@ template <class Held> QImage decode(const char* resourcePath, Held held) {
     try {
         const QString path = QString::fromLatin1(resourcePath);
         const QResource resource(path);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        if (resource.isValid()) {
+            const QByteArray inflated = resource.compressionAlgorithm() == QResource::NoCompression
+                                            ? QByteArray()
+                                            : resource.uncompressedData();
+            const auto* data = inflated.isNull() ? resource.data()
+                                                 : reinterpret_cast<const uchar*>(inflated.data());
+            const qint64 size = inflated.isNull() ? resource.size() : inflated.size();
             bool unheld = false;
-            QImage image = decodeWithPalette(resource.data(), resource.size(), [&](bool yes) {
+            QImage image = decodeWithPalette(data, size, [&](bool yes) {
                 unheld = !yes;
                 held(yes);
             });
@@ -110,17 +113,6 @@ template <class Held> QImage decode(const char* resourcePath, Held held) {
     }
 }
 
-// The stored picture's pages of the program file, read once for the decoding, go back to the
-// system (they are clean: a later read brings them in again from the file).
-void releaseStoredPages(const char* resourcePath) {
-    const QResource resource(QString::fromLatin1(resourcePath));
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return;
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const auto begin = (quintptr(resource.data()) + page - 1) / page * page;
-    const auto end = (quintptr(resource.data()) + quintptr(resource.size())) / page * page;
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-}
-
 struct Worker {
     std::mutex mutex;
     std::condition_variable changed;
@@ -130,7 +122,6 @@ struct Worker {
     // The pixels allocated when the picture was reserved, filled by the worker; null when the
     // picture is not of the kind read in one pass, which the worker then decodes whole.
     QImage reserved;
-    std::optional<PaletteLayout> layout;
     bool pictureReady = false;
     bool pictureTaken = false;
     QImage picture;
@@ -150,18 +141,16 @@ struct Worker {
         changed.notify_all();
     }
 
-    // Under the mutex. The headers are read and the pixels allocated here and now (no page of
-    // them is touched yet), so that whether the picture can be held is known at once.
-    void reserve(const char* resourcePath, QList<QSize> copySizes) {
+    // Under the mutex. The pixels are allocated here and now (no page of them is touched yet),
+    // so that whether the picture can be held is known at once; a compressed picture's headers
+    // are read only once the worker has inflated it, and must then give the size expected.
+    void reserve(const char* resourcePath, QSize size, QList<QSize> copySizes) {
         path = resourcePath;
         sizes = std::move(copySizes);
         try {
             const QResource resource(QString::fromLatin1(path));
-            if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
-                return;
-            layout = paletteLayout(resource.data(), resource.size());
-            if (!layout) return;
-            reserved = QImage(layout->width, layout->height, QImage::Format_RGB32);
+            if (!resource.isValid() || size.isEmpty()) return;
+            reserved = QImage(size, QImage::Format_RGB32);
         } catch (const std::bad_alloc&) {
             reserved = QImage();
         }
@@ -174,10 +163,28 @@ struct Worker {
     }
 
     QImage decodeReserved() {
-        if (reserved.isNull()) return decode(path, [this](bool yes) { setHeld(yes); });
-        const QResource resource(QString::fromLatin1(path));
-        fillFromPalette(resource.data(), *layout, reserved);
-        return std::exchange(reserved, QImage());
+        if (!reserved.isNull()) {
+            try {
+                const QResource resource(QString::fromLatin1(path));
+                const QByteArray inflated =
+                    resource.compressionAlgorithm() == QResource::NoCompression
+                        ? QByteArray()
+                        : resource.uncompressedData();
+                const auto* data = inflated.isNull()
+                                       ? resource.data()
+                                       : reinterpret_cast<const uchar*>(inflated.data());
+                const auto bmp =
+                    paletteLayout(data, inflated.isNull() ? resource.size() : inflated.size());
+                if (bmp && QSize(bmp->width, bmp->height) == reserved.size()) {
+                    fillFromPalette(data, *bmp, reserved);
+                    return std::exchange(reserved, QImage());
+                }
+            } catch (const std::bad_alloc&) {
+                return {};
+            }
+            reserved = QImage(); // not the picture expected: decoded whole below
+        }
+        return decode(path, [this](bool yes) { setHeld(yes); });
     }
 
     void run() {
@@ -186,7 +193,6 @@ struct Worker {
             return held != Held::No;
         }();
         QImage decoded = wasHeld ? decodeReserved() : QImage();
-        releaseStoredPages(path);
         setHeld(!decoded.isNull());
         {
             std::lock_guard lock(mutex);
@@ -233,16 +239,16 @@ QImage decodePaletteBmp(const uchar* data, qint64 size) {
     }
 }
 
-void reserveBackgroundPicture(const char* resourcePath, QList<QSize> copySizes) {
+void reserveBackgroundPicture(const char* resourcePath, QSize size, QList<QSize> copySizes) {
     Worker& w = worker();
     std::lock_guard lock(w.mutex);
-    if (!w.path) w.reserve(resourcePath, std::move(copySizes));
+    if (!w.path) w.reserve(resourcePath, size, std::move(copySizes));
 }
 
-void startBackgroundPicture(const char* resourcePath, QList<QSize> copySizes) {
+void startBackgroundPicture(const char* resourcePath, QSize size, QList<QSize> copySizes) {
     Worker& w = worker();
     std::lock_guard lock(w.mutex);
-    if (!w.path) w.reserve(resourcePath, std::move(copySizes));
+    if (!w.path) w.reserve(resourcePath, size, std::move(copySizes));
     w.startOnce();
 }
 

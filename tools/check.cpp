@@ -351,8 +351,8 @@ void Checker::organisations(const char* name, const Table& table, int categories
             error(name, r, "X, Y", QString("(%1,%2) lies outside the map").arg(o.X).arg(o.Y));
         if (streetsLoaded_ && !streetNames_.count(o.Street.str()))
             error(name, r, "Street",
-                  QString::fromStdString("'" + displayText(o.Street.view()) +
-                                         "' is not a street of the street file"));
+                  QString("'%1' is not a street of the street file")
+                      .arg(QString::fromStdString(displayText(o.Street.view()))));
         if (!map_.isNull() && inside(o.X, o.Y)) placement(name, r, QPoint(o.X, o.Y));
     }
 }

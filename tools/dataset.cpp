@@ -332,12 +332,15 @@ QByteArray streetSource(const std::vector<krum::TStreetRec>& streets) {
                       "# attr is the width of the street's band on the map in pixels.\n";
     for (const auto& s : streets) {
         out += cp1251ToSource(s.Name.view(), true, "|#");
-        out += " | " + std::to_string(s.Attr) + " |";
+        out.append(" | ").append(std::to_string(s.Attr)).append(" |");
         int last = krum::kStreetPoints;
         while (last > 0 && s.Points[last - 1] == krum::TMapPoint{})
             --last;
         for (int k = 0; k < last; ++k)
-            out += " " + std::to_string(s.Points[k].X) + "," + std::to_string(s.Points[k].Y);
+            out.append(" ")
+                .append(std::to_string(s.Points[k].X))
+                .append(",")
+                .append(std::to_string(s.Points[k].Y));
         out += "\n";
     }
     return QByteArray::fromStdString(out);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgroundpicture.h"
 #include "builtinpicture.h"
+#include "mappicture.h"
 #include "picturefiles.h"
 
 #include <QGuiApplication>
@@ -37,11 +38,11 @@ void TestPictures::mapDecodedInTheBackground() {
     QVERIFY(!backgroundPictureStarted(kMap));
     QVERIFY(!backgroundPictureHeld());
     QVERIFY(takeBackgroundPicture().isNull());
-    reserveBackgroundPicture(kMap, sizes);
+    reserveBackgroundPicture(kMap, {krum::kMapWidth, krum::kMapHeight}, sizes);
     QVERIFY(backgroundPictureStarted(kMap));
-    QVERIFY(backgroundPictureHeld()); // known from the reservation, no worker needed
-    startBackgroundPicture(kMap, {}); // the sizes reserved stand
-    startBackgroundPicture(kMap, {}); // a second start changes nothing
+    QVERIFY(backgroundPictureHeld());     // known from the reservation, no worker needed
+    startBackgroundPicture(kMap, {}, {}); // the sizes reserved stand
+    startBackgroundPicture(kMap, {}, {}); // a second start changes nothing
     QVERIFY(backgroundPictureStarted(kMap));
     QVERIFY(!backgroundPictureStarted(kSplash));
     QVERIFY(backgroundPictureHeld());

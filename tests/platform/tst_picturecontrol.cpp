@@ -42,35 +42,82 @@ class TestPictureControl : public QObject {
     void reportsPressesAndDoubleClicks();
 };
 
+// How a stretched picture is shown: pixel for pixel, filtered from the picture itself, or as a
+// smooth copy where filtering would skip pixels.
+enum class Shown { AsIs, Filtered, SmoothCopy };
+Q_DECLARE_METATYPE(Shown)
+
 void TestPictureControl::shownAsPlaced_data() {
     QTest::addColumn<QSize>("controlSize");
     QTest::addColumn<PictureControl::Placement>("placement");
     QTest::addColumn<QPoint>("pictureAt"); // where the picture's top left pixel shows
+    QTest::addColumn<Shown>("shown");
+    using P = PictureControl::Placement;
     QTest::newRow("stretched, natural size")
-        << QSize(60, 40) << PictureControl::Placement::Stretch << QPoint();
+        << QSize(60, 40) << P::Stretch << QPoint() << Shown::AsIs;
     QTest::newRow("stretched, half size")
-        << QSize(30, 20) << PictureControl::Placement::Stretch << QPoint();
-    QTest::newRow("centred") << QSize(70, 50) << PictureControl::Placement::Centre << QPoint(5, 5);
-    QTest::newRow("top left") << QSize(70, 50) << PictureControl::Placement::TopLeft << QPoint();
+        << QSize(30, 20) << P::Stretch << QPoint() << Shown::Filtered;
+    QTest::newRow("stretched, three quarters")
+        << QSize(45, 30) << P::Stretch << QPoint() << Shown::Filtered;
+    QTest::newRow("stretched, a quarter")
+        << QSize(15, 10) << P::Stretch << QPoint() << Shown::SmoothCopy;
+    QTest::newRow("centred") << QSize(70, 50) << P::Centre << QPoint(5, 5) << Shown::AsIs;
+    QTest::newRow("top left") << QSize(70, 50) << P::TopLeft << QPoint() << Shown::AsIs;
 }
 
 void TestPictureControl::shownAsPlaced() {
     QFETCH(QSize, controlSize);
     QFETCH(PictureControl::Placement, placement);
     QFETCH(QPoint, pictureAt);
+    QFETCH(Shown, shown);
     QImage picture = gradient(60, 40);
     PictureControl control;
     control.resize(controlSize);
     control.setPlacement(placement);
     control.setPicture(&picture);
 
-    const QImage shown = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const bool scaled =
-        placement == PictureControl::Placement::Stretch && controlSize != picture.size();
-    const QImage expected =
-        scaled ? picture.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-               : picture;
-    QCOMPARE(shown.copy(QRect(pictureAt, expected.size())), expected);
+    const QImage seen = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    switch (shown) {
+    case Shown::AsIs:
+        QCOMPARE(seen.copy(QRect(pictureAt, picture.size())), picture);
+        break;
+    case Shown::SmoothCopy:
+        QCOMPARE(seen,
+                 picture.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        break;
+    case Shown::Filtered: {
+        // Each shown pixel lies between the picture pixels its centre falls among, and at half
+        // size it is their mean: a skipped or shifted pixel shows otherwise.
+        const double sx = 60.0 / controlSize.width(), sy = 40.0 / controlSize.height();
+        const bool half = controlSize * 2 == picture.size();
+        for (int y = 0; y < controlSize.height(); ++y)
+            for (int x = 0; x < controlSize.width(); ++x) {
+                const double cx = (x + 0.5) * sx - 0.5, cy = (y + 0.5) * sy - 0.5;
+                const int x0 = int(cx), y0 = int(cy);
+                for (const int shift : {16, 8, 0}) { // red, green, blue
+                    const auto channel = [shift](QRgb c) { return int(c >> shift & 0xff); };
+                    int lo = 255, hi = 0, sum = 0;
+                    for (const QPoint p : {QPoint(x0, y0), QPoint(x0 + 1, y0), QPoint(x0, y0 + 1),
+                                           QPoint(x0 + 1, y0 + 1)}) {
+                        const int v = channel(picture.pixel(qMin(p.x(), 59), qMin(p.y(), 39)));
+                        lo = qMin(lo, v);
+                        hi = qMax(hi, v);
+                        sum += v;
+                    }
+                    if (half) lo = hi = (sum + 2) / 4;
+                    const int got = channel(seen.pixel(x, y));
+                    if (got < lo - 1 || got > hi + 1)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 outside %4..%5")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(got)
+                                             .arg(lo)
+                                             .arg(hi)));
+                }
+            }
+        break;
+    }
+    }
 }
 
 // An opaque control tells Qt not to paint what lies beneath it: right only where its picture
@@ -135,7 +182,7 @@ void TestPictureControl::invalidateRepaintsOnlyThatPart() {
 void TestPictureControl::scaledCopyFromItsSourceUntilDrawnOn() {
     QImage picture = gradient(60, 40);
     PictureControl control;
-    control.resize(30, 20);
+    control.resize(29, 19); // just below half size, where the control shows copies
     control.setPicture(&picture);
     QList<QSize> asked;
     control.setScaledCopySource([&asked](QSize size) {
@@ -146,7 +193,7 @@ void TestPictureControl::scaledCopyFromItsSourceUntilDrawnOn() {
     });
     QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
     control.grab();
-    QCOMPARE(asked, QList<QSize>{QSize(30, 20)}); // kept, not asked again
+    QCOMPARE(asked, QList<QSize>{QSize(29, 19)}); // kept, not asked again
 
     picture.fill(qRgb(255, 0, 0));
     control.invalidate(picture.rect());

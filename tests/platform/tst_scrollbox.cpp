@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "picturecontrol.h"
 #include "scrollbox.h"
 #include "testclasses.h"
 
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -17,6 +19,7 @@ class TestScrollBox : public QObject {
     void bothPositionsMoveTheContentOnce_data();
     void bothPositionsMoveTheContentOnce();
     void rangeFollowsContentBeforeShowing();
+    void viewportPaintsThePictureAtTheOffset();
     void lineStepIsEight();
     void barsPaintTheirThumbWhereTheyTakePresses();
 };
@@ -114,6 +117,54 @@ void TestScrollBox::rangeFollowsContentBeforeShowing() {
     QCOMPARE(box.horzPosition(), 978 - 584);
     box.setVertPosition(1000);
     QCOMPARE(box.vertPosition(), 995 - 484);
+}
+
+// The viewport paints a picture content itself: a scroll is one paint of the whole view, never a
+// copy of the pixels still in view, and the control keeps its geometry for the handlers.
+void TestScrollBox::viewportPaintsThePictureAtTheOffset() {
+    QImage map(1957, 1991, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgb(x % 251, y % 241, (x * 7 + y * 3) % 256));
+    ScrollBox box;
+    box.resize(600, 500);
+    auto* picture = new PictureControl;
+    picture->setPicture(&map);
+    picture->setFixedSize(map.size());
+    box.setContent(picture);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } viewportPaints;
+    box.viewport()->installEventFilter(&viewportPaints);
+    const QRect view(QPoint(), box.visibleSize());
+    for (const QPoint to : {QPoint(300, 200), QPoint(308, 200), QPoint(308, 192)}) {
+        viewportPaints.painted = QRegion();
+        box.setPositions(to.x(), to.y());
+        QTRY_COMPARE(viewportPaints.painted, QRegion(view));
+        QCOMPARE(picture->geometry(), QRect(-to, map.size()));
+        const QImage shown = box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, map.copy(QRect(to, view.size())));
+    }
+    // At half size the picture is filtered into the view; smaller, the ground shows beyond it.
+    picture->setFixedSize(978, 995);
+    box.setPositions(0, 0);
+    const QImage shown = box.viewport()->grab().toImage();
+    int mean = 0;
+    for (const QPoint p : {QPoint(10, 10), QPoint(11, 10), QPoint(10, 11), QPoint(11, 11)})
+        mean += qGreen(map.pixel(p));
+    QVERIFY(qAbs(qGreen(shown.pixel(5, 5)) - mean / 4.0) <= 1);
+    picture->setFixedSize(489, 497);
+    QCOMPARE(box.viewport()->grab().toImage().pixel(550, 10),
+             box.viewport()->palette().color(QPalette::Window).rgb());
+    box.viewport()->removeEventFilter(&viewportPaints);
 }
 
 void TestScrollBox::lineStepIsEight() {

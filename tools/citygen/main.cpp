@@ -154,6 +154,8 @@ void mendPresses(std::vector<krum::TStreetRec>& streets) {
 }
 
 struct Placer {
+    explicit Placer(const QImage& picture) : map(picture) {}
+
     const QImage& map; // RGB32
     std::vector<QPoint> taken;
     Rng rng{42};
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
     set.offices.clear();
     set.firms.clear();
     const QImage map = mapOf(set, drawing);
-    Placer placer{map};
+    Placer placer(map);
     Rng rng(seed + 7);
     std::set<std::string> phones;
     set.offices = organisations<krum::TOfficeRec>(officeSpecs(), set.streets, placer, rng, phones);

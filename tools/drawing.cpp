@@ -40,6 +40,28 @@ bool toPoint(const QString& token, QPoint& p) {
 
 } // namespace
 
+namespace {
+
+struct SymbolName {
+    const char* word;
+    const char* meaning;
+};
+const SymbolName kSymbolNames[kSymbolKinds] = {
+    {"church", "церковь"},    {"school", "школа"},    {"hospital", "больница"},
+    {"post", "почта"},        {"hotel", "гостиница"}, {"theatre", "театр"},
+    {"cinema", "кинотеатр"},  {"bus", "автостанция"}, {"pier", "пристань"},
+    {"monument", "памятник"}, {"cross", "кладбище"}};
+
+} // namespace
+
+const char* symbolWord(Symbol::Kind kind) {
+    return kSymbolNames[kind].word;
+}
+
+QString symbolMeaning(Symbol::Kind kind) {
+    return QString::fromUtf8(kSymbolNames[kind].meaning);
+}
+
 Error readDrawing(const QString& dir, Drawing& drawing) {
     const QString path = QDir(dir).filePath(kDrawingSource);
     drawing = {};
@@ -92,6 +114,23 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 Shape s{Shape::River, width, points(2)};
                 if (s.points.size() < 2) fail("points", "too few points");
                 drawing.shapes.push_back(s);
+            } else if (kind == "symbol") {
+                Symbol sym;
+                sym.line = n;
+                bool known = false;
+                for (int k = 0; k < kSymbolKinds && w.size() > 1; ++k)
+                    if (w[1] == symbolWord(Symbol::Kind(k))) {
+                        sym.kind = Symbol::Kind(k);
+                        known = true;
+                    }
+                if (!known)
+                    fail("kind", "unknown symbol '" + (w.size() > 1 ? w[1] : QString()) + "'");
+                if (w.size() != 3 || !toPoint(w[2], sym.at)) fail("at", "expected KIND x,y");
+                drawing.symbols.push_back(sym);
+            } else if (kind == "scalebar") {
+                QPoint at;
+                if (w.size() != 2 || !toPoint(w[1], at)) fail("at", "expected x,y");
+                drawing.scaleBar = at;
             } else if (kind == "text" || kind == "title") {
                 // text SIZE FONT ANGLE x,y words... ; title SIZE x,y words...
                 Lettering l;
@@ -134,15 +173,18 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 QByteArray drawingSource(const Drawing& drawing) {
     static const char* kinds[] = {"land", "residential", "green",  "water",  "paved", "river",
                                   "rail", "building",    "bridge", "siding", "works"};
-    QString out = "# The drawing of the city under its streets, painted in this order:\n"
-                  "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
-                  "#   works x,y ...                                    a works' building\n"
-                  "#   river WIDTH x,y ...                              water along a line\n"
-                  "#   rail|siding x,y ...                              a railway line\n"
-                  "#   bridge x,y ...                                   streets over the railway\n"
-                  "# then, over the streets and their names:\n"
-                  "#   text SIZE FONT ANGLE x,y TEXT                    black lettering\n"
-                  "#   title SIZE x,y TEXT                              red title lettering\n";
+    QString out =
+        "# The drawing of the city under its streets, painted in this order:\n"
+        "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
+        "#   works x,y ...                                    a works' building\n"
+        "#   river WIDTH x,y ...                              water along a line\n"
+        "#   rail|siding x,y ...                              a railway line\n"
+        "#   bridge x,y ...                                   streets over the railway\n"
+        "# then, over the streets and their names:\n"
+        "#   symbol KIND x,y                                  a black sign, in the legend\n"
+        "#   scalebar x,y                                     the scale bar's left end\n"
+        "#   text SIZE FONT ANGLE x,y TEXT                    black lettering\n"
+        "#   title SIZE x,y TEXT                              red title lettering\n";
     const auto points = [](const QPolygon& p) {
         QString s;
         for (const QPoint& q : p)
@@ -154,6 +196,11 @@ QByteArray drawingSource(const Drawing& drawing) {
         if (s.kind == Shape::River) out += " " + QString::number(s.width);
         out += points(s.points) + "\n";
     }
+    for (const Symbol& sym : drawing.symbols)
+        out +=
+            QString("symbol %1 %2,%3\n").arg(symbolWord(sym.kind)).arg(sym.at.x()).arg(sym.at.y());
+    if (drawing.scaleBar)
+        out += QString("scalebar %1,%2\n").arg(drawing.scaleBar->x()).arg(drawing.scaleBar->y());
     for (const Lettering& l : drawing.letters) {
         if (l.title)
             out +=
@@ -376,15 +423,16 @@ class Occupied {
     std::vector<QRectF> boxes_;
 };
 
-void paintGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QFontMetricsF& fm) {
+void paintGlyphs(QPainter& p, const std::vector<Glyph>& glyphs, const QFontMetricsF& fm,
+                 bool twice) {
     const double baseline = (fm.ascent() - fm.descent()) / 2;
     for (const Glyph& g : glyphs) {
         p.save();
         p.translate(g.at);
         p.rotate(g.angle);
-        // Twice, so that the small letters print as dark as type on paper.
+        // Small letters twice, so that they print as dark as type on paper.
         p.drawText(QPointF(-g.advance / 2, baseline), QString(g.c));
-        p.drawText(QPointF(-g.advance / 2, baseline), QString(g.c));
+        if (twice) p.drawText(QPointF(-g.advance / 2, baseline), QString(g.c));
         p.restore();
     }
 }
@@ -398,9 +446,173 @@ QRectF letteringBox(const Lettering& l) {
     return t.mapRect(QRectF(-w / 2, -h / 2, w, h)).adjusted(-2, -2, 2, 2);
 }
 
-// The corner of the sheet that lists the streets written as numbers.
+// The corner of the sheet that lists the streets written as numbers, in two
+// columns, or in one beside the legend.
 const QRectF kKeyBox(6, 6, 330, 392);
 constexpr int kKeyRows = 32;
+constexpr double kKeyColumn = 162;
+constexpr int kNarrowKeyRows = 31; // under a heading of two lines
+// The legend of the signs, one row a kind, in the corner or beside the key.
+constexpr double kLegendWidth = 150, kLegendRow = 17, kLegendHead = 30;
+
+// A sign is drawn within this distance of its centre.
+constexpr double kSymbolReach = 7;
+
+void paintSymbol(QPainter& p, Symbol::Kind kind, QPointF c) {
+    p.save();
+    p.translate(c);
+    const QColor black(kBlack);
+    p.setPen(QPen(black, 1.3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case Symbol::Church: // a dome under a cross
+        p.setBrush(black);
+        p.drawEllipse(QPointF(0, 2.5), 3.5, 3.5);
+        p.drawLine(QPointF(0, -1), QPointF(0, -7));
+        p.drawLine(QPointF(-2.5, -4.5), QPointF(2.5, -4.5));
+        break;
+    case Symbol::School: // an open book
+        p.drawPolygon(QPolygonF({{-6, -3}, {0, -1.5}, {0, 5}, {-6, 3.5}}));
+        p.drawPolygon(QPolygonF({{6, -3}, {0, -1.5}, {0, 5}, {6, 3.5}}));
+        break;
+    case Symbol::Hospital: // a cross in a square
+        p.drawRect(QRectF(-5, -5, 10, 10));
+        p.setPen(QPen(black, 2.2, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(0, -3.2), QPointF(0, 3.2));
+        p.drawLine(QPointF(-3.2, 0), QPointF(3.2, 0));
+        break;
+    case Symbol::Post: // an envelope
+        p.drawRect(QRectF(-6, -4, 12, 8));
+        p.drawPolyline(QPolygonF({{-6, -4}, {0, 1}, {6, -4}}));
+        break;
+    case Symbol::Hotel: // a bed
+        p.drawLine(QPointF(-6, -5), QPointF(-6, 5));
+        p.drawLine(QPointF(-6, 2), QPointF(6, 2));
+        p.drawLine(QPointF(6, 0), QPointF(6, 5));
+        p.setBrush(black);
+        p.drawRect(QRectF(-4, -2, 3, 3));
+        break;
+    case Symbol::Theatre: // a mask
+        p.setBrush(black);
+        p.drawChord(QRectF(-6, -7, 12, 13), 0, -180 * 16);
+        p.drawLine(QPointF(-6, -0.5), QPointF(6, -0.5));
+        break;
+    case Symbol::Cinema: // a frame of film
+        p.drawRect(QRectF(-6, -4.5, 12, 9));
+        p.setBrush(black);
+        for (double x : {-4.0, 0.0, 4.0}) {
+            p.drawRect(QRectF(x - 0.8, -3.5, 1.6, 1.6));
+            p.drawRect(QRectF(x - 0.8, 1.9, 1.6, 1.6));
+        }
+        break;
+    case Symbol::BusStation: // a bus
+        p.drawRoundedRect(QRectF(-7, -4, 14, 7), 1.5, 1.5);
+        p.drawLine(QPointF(-7, -1), QPointF(7, -1));
+        p.setBrush(black);
+        p.drawEllipse(QPointF(-4, 4), 1.6, 1.6);
+        p.drawEllipse(QPointF(4, 4), 1.6, 1.6);
+        break;
+    case Symbol::Pier: // an anchor
+        p.drawEllipse(QPointF(0, -5.5), 1.5, 1.5);
+        p.drawLine(QPointF(0, -4), QPointF(0, 5.5));
+        p.drawLine(QPointF(-3, -2), QPointF(3, -2));
+        p.drawArc(QRectF(-5, -1, 10, 6.5), 180 * 16, 180 * 16);
+        break;
+    case Symbol::Monument: // an obelisk on its base
+        p.setBrush(black);
+        p.drawPolygon(QPolygonF({{-1.2, -7}, {1.2, -7}, {2.2, 3}, {-2.2, 3}}));
+        p.drawRect(QRectF(-4.5, 3.5, 9, 2.5));
+        break;
+    case Symbol::Cross: // a grave's cross
+        p.setPen(QPen(black, 1.1, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(0, -4), QPointF(0, 4));
+        p.drawLine(QPointF(-2.5, -1.5), QPointF(2.5, -1.5));
+        break;
+    }
+    p.restore();
+}
+
+// The kinds of sign the drawing uses, in the legend's order.
+std::vector<Symbol::Kind> legendKinds(const Drawing& drawing) {
+    std::vector<Symbol::Kind> kinds;
+    for (int k = 0; k < kSymbolKinds; ++k)
+        if (std::any_of(drawing.symbols.begin(), drawing.symbols.end(),
+                        [k](const Symbol& s) { return s.kind == k; }))
+            kinds.push_back(Symbol::Kind(k));
+    return kinds;
+}
+
+bool hasWorks(const Drawing& drawing) {
+    return std::any_of(drawing.shapes.begin(), drawing.shapes.end(),
+                       [](const Shape& s) { return s.kind == Shape::Works; });
+}
+
+// The legend's frame: in the corner, or beside the key's one column. Empty when
+// the drawing has no signs.
+QRectF legendBox(const Drawing& drawing, bool withKey) {
+    const auto kinds = legendKinds(drawing);
+    if (kinds.empty()) return {};
+    const double rows = double(kinds.size()) + (hasWorks(drawing) ? 1 : 0);
+    const double left = withKey ? kKeyBox.left() + kKeyColumn + 12 : kKeyBox.left();
+    return QRectF(left, kKeyBox.top(), kLegendWidth, kLegendHead + rows * kLegendRow + 6);
+}
+
+QRectF keyBox(const Drawing& drawing) {
+    return legendBox(drawing, true).isEmpty()
+               ? kKeyBox
+               : QRectF(kKeyBox.topLeft(), QSizeF(kKeyColumn + 8, kKeyBox.height()));
+}
+
+// The numbered streets the key holds: one column beside the legend, two without.
+int keyCapacity(const Drawing& drawing) {
+    return legendBox(drawing, true).isEmpty() ? 2 * kKeyRows : kNarrowKeyRows;
+}
+
+void paintLegend(QPainter& p, const Drawing& drawing, const QRectF& box) {
+    p.setPen(QPen(QColor(kBlack), 1));
+    p.setBrush(QColor(kLand));
+    p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setFont(mapFont("sans-bold", 11));
+    p.drawText(QPointF(box.left() + 8, box.top() + 16), QString::fromUtf8("Условные обозначения"));
+    p.setFont(mapFont("narrow", 11));
+    double y = box.top() + kLegendHead + kLegendRow / 2;
+    const auto row = [&](const QString& text) {
+        p.drawText(QPointF(box.left() + 34, y + 4), text);
+        y += kLegendRow;
+    };
+    for (const Symbol::Kind k : legendKinds(drawing)) {
+        paintSymbol(p, k, QPointF(box.left() + 16, y));
+        row(symbolMeaning(k));
+    }
+    if (hasWorks(drawing)) {
+        p.setPen(QPen(QColor(kBlack), 1));
+        p.setBrush(QColor(kStreet));
+        p.drawRect(QRectF(box.left() + 9, y - 4, 14, 8));
+        row(QString::fromUtf8("предприятия"));
+    }
+}
+
+// 500 metres in steps of 100, the first step split in two, as on printed plans.
+void paintScaleBar(QPainter& p, QPointF at) {
+    const double step = 100.0 / kMetresPerPixel;
+    p.setPen(QPen(QColor(kBlack), 1));
+    for (int k = 0; k < 5; ++k) {
+        const QRectF r(at.x() + k * step, at.y(), step, 5);
+        p.setBrush(k % 2 ? QColor(kLand) : QColor(kBlack));
+        p.drawRect(r);
+    }
+    p.setFont(mapFont("narrow", 11));
+    const QFontMetricsF fm(p.font());
+    for (int k = 0; k <= 5; ++k) {
+        const QString t = QString::number(k * 100);
+        p.drawText(QPointF(at.x() + k * step - fm.horizontalAdvance(t) / 2, at.y() + 17), t);
+    }
+    p.drawText(QPointF(at.x() + 5 * step + 10, at.y() + 17), QString::fromUtf8("м"));
+}
+
+QRectF scaleBarBox(QPointF at) {
+    return QRectF(at - QPointF(10, 4), QSizeF(5 * 100.0 / kMetresPerPixel + 34, 28));
+}
 
 bool isSquare(const krum::TStreetRec& s) {
     return QString::fromStdString(displayText(s.Name.str()))
@@ -510,7 +722,12 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
     Occupied taken;
     for (const Lettering& l : drawing.letters)
         taken.take(letteringBox(l));
-    if (withKey) taken.take(kKeyBox);
+    if (withKey) taken.take(keyBox(drawing));
+    if (const QRectF legend = legendBox(drawing, withKey); !legend.isEmpty()) taken.take(legend);
+    if (drawing.scaleBar) taken.take(scaleBarBox(*drawing.scaleBar));
+    for (const Symbol& sym : drawing.symbols)
+        taken.take(QRectF(sym.at - QPointF(kSymbolReach, kSymbolReach),
+                          QSizeF(2 * kSymbolReach, 2 * kSymbolReach)));
     // A name is not written across the railway, which is drawn over the streets.
     for (const Shape& sh : drawing.shapes) {
         if (!isTrack(sh)) continue;
@@ -645,7 +862,7 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
                std::make_pair(int(cb.y() / 200), cb.x());
     });
     for (const std::size_t i : unnamed) {
-        if (!withKey || plan.key.size() >= 2 * kKeyRows) break;
+        if (!withKey || int(plan.key.size()) >= keyCapacity(drawing)) break;
         const QString number = QString::number(plan.key.size() + 1);
         const double w = fmSmall.horizontalAdvance(number), h = fmSmall.height() * 0.7;
         bool done = false;
@@ -781,28 +998,42 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         for (const PlacedLabel& l : labels) {
             const QFont font = mapFont("narrow", l.size);
             p.setFont(font);
-            paintGlyphs(p, l.glyphs, QFontMetricsF(font));
+            paintGlyphs(p, l.glyphs, QFontMetricsF(font), l.size <= 10);
         }
+    for (const Symbol& sym : drawing.symbols)
+        paintSymbol(p, sym.kind, sym.at);
+    const QRectF key = keyBox(drawing);
     if (!plan.key.empty()) {
         // The list of numbered streets, in a frame on the sheet's corner.
         p.setPen(QPen(QColor(kBlack), 1));
         p.setBrush(QColor(kLand));
-        p.drawRect(kKeyBox.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawRect(key.adjusted(0.5, 0.5, -0.5, -0.5));
         const QFont head = mapFont("sans-bold", 11), entry = mapFont("narrow", 10);
         p.setFont(head);
-        p.drawText(QPointF(kKeyBox.left() + 8, kKeyBox.top() + 16),
-                   QString::fromUtf8("Улицы, обозначенные номерами"));
+        // A narrow frame takes the heading on two lines.
+        const bool narrow = key.width() < kKeyBox.width();
+        p.drawText(
+            QPointF(key.left() + 8, key.top() + 16),
+            QString::fromUtf8(narrow ? "Улицы, обозначенные" : "Улицы, обозначенные номерами"));
+        if (narrow)
+            p.drawText(QPointF(key.left() + 8, key.top() + 29), QString::fromUtf8("номерами"));
         p.setFont(entry);
         const QFontMetricsF fm(entry);
+        const double top = key.top() + (narrow ? 44 : 32);
+        const int rows = narrow ? kNarrowKeyRows : kKeyRows;
         for (std::size_t k = 0; k < plan.key.size(); ++k) {
-            const double x = kKeyBox.left() + 8 + double(k / kKeyRows) * 162;
-            const double y = kKeyBox.top() + 32 + double(k % kKeyRows) * 11;
+            const double x = key.left() + 8 + double(int(k) / rows) * kKeyColumn;
+            const double y = top + double(int(k) % rows) * 11;
             const QString number = QString::number(k + 1);
             p.drawText(QPointF(x + 16 - fm.horizontalAdvance(number), y), number);
             p.drawText(QPointF(x + 22, y), plan.key[k].second);
         }
         p.setBrush(Qt::NoBrush);
     }
+    if (const QRectF legend = legendBox(drawing, !plan.key.empty()); !legend.isEmpty())
+        paintLegend(p, drawing, legend);
+    if (drawing.scaleBar) paintScaleBar(p, *drawing.scaleBar);
+    p.setBrush(Qt::NoBrush);
     for (const Lettering& l : drawing.letters) {
         p.setFont(mapFont(l.font, l.size));
         p.setPen(QColor(l.title ? kRed : kBlack));

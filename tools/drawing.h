@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace krumdata {
@@ -45,10 +46,39 @@ struct Lettering {
     int line = 0;       // in the drawing's source, from 1
 };
 
+// A black sign of what stands at a place, explained in the sheet's legend.
+struct Symbol {
+    enum Kind {
+        Church,
+        School,
+        Hospital,
+        Post,
+        Hotel,
+        Theatre,
+        Cinema,
+        BusStation,
+        Pier,
+        Monument,
+        Cross // a grave in the cemetery
+    } kind = Church;
+    QPoint at; // centre of the sign
+    int line = 0;
+};
+inline constexpr int kSymbolKinds = Symbol::Cross + 1;
+// The word of the drawing's source for each kind, and the legend's text for it.
+const char* symbolWord(Symbol::Kind kind);
+QString symbolMeaning(Symbol::Kind kind);
+
 struct Drawing {
     std::vector<Shape> shapes;      // painted in order, under the streets
     std::vector<Lettering> letters; // painted in order, over everything
+    std::vector<Symbol> symbols;    // painted over the street names, under the lettering
+    // The left end of the scale bar, when the sheet has one.
+    std::optional<QPoint> scaleBar;
 };
+
+// Metres of the town in one pixel of the map, as the scale bar gives it.
+inline constexpr int kMetresPerPixel = 4;
 
 Error readDrawing(const QString& dir, Drawing& drawing);
 // The source text of a drawing, as readDrawing reads it.

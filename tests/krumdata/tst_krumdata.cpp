@@ -246,6 +246,10 @@ void TestKrumdata::brokenSource_data() {
     row("unknown drawing", "city.txt", "# c\nforest 1,1 5,5 9,1\n",
         "city.txt:2: error: field kind: unknown drawing element 'forest'");
     row("river without width", "city.txt", "river 1,1 5,5\n", "city.txt:1: error: field width:");
+    row("unknown sign", "city.txt", "symbol fountain 5,5\n",
+        "city.txt:1: error: field kind: unknown symbol 'fountain'");
+    row("sign without a place", "city.txt", "symbol church\n",
+        "city.txt:1: error: field at: expected KIND x,y");
 }
 
 void TestKrumdata::brokenSource() {
@@ -696,6 +700,16 @@ void TestKrumdata::railwayCrossings_data() {
     QTest::newRow("siding on the level")
         << QByteArray("siding 400,400 1700,400\n")
         << Probes{{{600, 400}, black}, {{593, 380}, street}, {{606, 420}, street}};
+    // A sign is black where it stands, and the legend in the corner explains it.
+    QTest::newRow("sign and its legend")
+        << QByteArray("symbol hospital 1000,1500\nscalebar 1500,1700\n")
+        << Probes{{{1000, 1497}, black},
+                  {{1000, 1500}, black},
+                  {{1003, 1497}, krum::legend::kLand},
+                  {{6, 20}, black},
+                  {{22, 46}, black},
+                  {{1502, 1702}, black},
+                  {{1527, 1702}, krum::legend::kLand}};
     QTest::newRow("railway bridge") << line + "river 40 1500,200 1500,600\n"
                                     << Probes{{{1500, 400}, black},
                                               {{1500, 394}, black},

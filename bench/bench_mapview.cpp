@@ -12,6 +12,7 @@
 #include "backgroundpicture.h"
 #include "canvas.h"
 #include "cp1251.h"
+#include "errorbox.h"
 #include "listbox.h"
 #include "mainwindowprobe.h"
 #include "picturecontrol.h"
@@ -26,6 +27,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -644,6 +648,89 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);
 
+// "Печать" with the system's printer and no printing system to reach, from the 125 m view: what
+// the press costs the window (the page gathered, the job's thread started). The job's answer
+// (no printer) is awaited untimed.
+void BM_Button3Click_SystemPrinter(benchmark::State& state) {
+    Window& w = shipped();
+    qputenv("CUPS_SERVER", "/nonexistent/krum-bench-cups.sock");
+    int boxes = 0;
+    krum::platform::setErrorBoxHook([&](const QString&, const QString&) { ++boxes; });
+    w.applyScale(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
+        QApplication::processEvents();
+        const int before = boxes;
+        state.ResumeTiming();
+        w.ui->Button3->click();
+        state.PauseTiming();
+        QElapsedTimer waited;
+        waited.start();
+        while (boxes == before && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+    }
+    krum::platform::setErrorBoxHook({});
+}
+BENCHMARK(BM_Button3Click_SystemPrinter)->Unit(benchmark::kMicrosecond);
+
+// Kilobytes of /proc/self/status's FIELD.
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field) + 1));
+    return 0;
+}
+
+// The job thread's page for a 1280 x 1000 view on A4 at the system printer's resolution: the
+// shown parts copied, the PDF document drawn. "peak_MB" is how far the resident set rose above
+// where it stood (the kernel's high-water mark, reset through clear_refs before each run).
+void BM_PrintJobDocument(benchmark::State& state) {
+    Window& w = shipped();
+    krum::PrintedView view;
+    view.H0 = view.V0 = 400;
+    view.W = w.view().outerWidth();
+    view.H = w.view().outerHeight();
+    const krum::PrintPage layout = krum::printLayout(view, u"22.12.2026", u"14:54:15");
+    const auto rect = [](const krum::PageRect& r) {
+        return QRect(r.left, r.top, r.width(), r.height());
+    };
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                         QPageLayout::Millimeter);
+    double peak = 0, bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0); // what earlier runs freed goes back, so that this one's growth shows
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKilobytes("VmRSS:");
+        std::vector<krum::platform::PageItem> items(4);
+        items[0].textAt = {layout.titleAt.x, layout.titleAt.y};
+        items[0].text = QString::fromStdU16String(layout.title);
+        items[1].textAt = {layout.dateLineAt.x, layout.dateLineAt.y};
+        items[1].text = QString::fromStdU16String(layout.dateLine);
+        items[2].pageRect = rect(layout.emblemPage);
+        items[2].image = MainWindowProbe::printEmblem(*w.form);
+        items[2].imageRect = rect(layout.emblemSource);
+        items[3].pageRect = rect(layout.mapPage);
+        items[3].image = MainWindowProbe::mapPicture(*w.form);
+        items[3].imageRect = rect(layout.mapSource);
+        state.ResumeTiming();
+        krum::platform::keepShownParts(items);
+        const QByteArray document =
+            krum::platform::pageDocument(a4, QStringLiteral("Liberation Sans"), items);
+        state.PauseTiming();
+        items.clear();
+        peak = std::max(peak, (statusKilobytes("VmHWM:") - before) / 1024.0);
+        bytes = double(document.size());
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["document_KB"] = bytes / 1024;
+}
+BENCHMARK(BM_PrintJobDocument)->Unit(benchmark::kMillisecond);
+
 // --- Cold: each handler's first call in a fresh process --------------------------------------
 
 using Clock = std::chrono::steady_clock;
@@ -746,6 +833,18 @@ int runCold(QPoint hit, QPoint miss) {
     // The magnifier's copy for a right press in the middle of the view, as BM_MagnifierCopy.
     TAboutBox* const magnifier = krumtest::childNamed<TAboutBox>(f, "AboutBox");
     timed("magnifier.copy", [&] { magnifyViewCentre(w, *magnifier); });
+
+    // "Печать" from the 125 m view with the system's printer, no printing system to reach: the
+    // press gathers the page and starts the job's thread; its answer comes later.
+    qputenv("CUPS_SERVER", "/nonexistent/krum-bench-cups.sock");
+    bool answered = false;
+    krum::platform::setErrorBoxHook([&](const QString&, const QString&) { answered = true; });
+    timed("Button3Click", [&] { ui.Button3->click(); });
+    QElapsedTimer answer;
+    answer.start();
+    while (!answered && answer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    krum::platform::setErrorBoxHook({});
     std::fflush(stdout);
     return 0;
 }

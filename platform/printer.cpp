@@ -22,6 +22,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,7 @@ namespace krum::platform {
 
 namespace {
 constexpr int kPageResolution = 300; // dots per inch
-constexpr int kBandRows = 256;       // at most, in a band of a picture in the job
+constexpr int kBandRows = 128;       // at most, in a band of a picture in the job
 constexpr int kBandOverlap = 16;     // rows a band repeats of the one above
 } // namespace
 
@@ -46,9 +47,12 @@ QImage stretchedRows(const QImage& image, const QRect& imageRect, const QSize& s
         rows.fill(white);
         return rows;
     }
-    const QImage source = image.format() == QImage::Format_RGB32
+    // An 8-bit picture is read through its colour table, without a copy in RGB32.
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const QImage source = indexed || image.format() == QImage::Format_RGB32
                               ? image
                               : image.convertToFormat(QImage::Format_RGB32);
+    const QList<QRgb> colours = indexed ? source.colorTable() : QList<QRgb>();
     // Target pixel x shows source pixel floor((x + 0.5) * sw / tw), in exact integers: Qt's
     // own stretch rounds a few rows and columns the other way.
     const auto sourceOf = [](int t, int sourceSize, int targetSize) {
@@ -81,10 +85,16 @@ QImage stretchedRows(const QImage& image, const QRect& imageRect, const QSize& s
             std::fill(out, out + width, white);
             continue;
         }
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
         std::fill(out, out + from, white);
-        for (int x = from; x < to; ++x)
-            out[x] = in[columns[std::size_t(x)]];
+        if (indexed) {
+            const uchar* in = source.constScanLine(sy);
+            for (int x = from; x < to; ++x)
+                out[x] = colours.value(in[columns[std::size_t(x)]], white);
+        } else {
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            for (int x = from; x < to; ++x)
+                out[x] = in[columns[std::size_t(x)]];
+        }
         std::fill(out + to, out + width, white);
     }
     return rows;
@@ -107,15 +117,16 @@ namespace {
 struct CupsLibrary {
     decltype(&::cupsCancelJob2) cancelJob2 = nullptr;
     decltype(&::cupsCopyDestInfo) copyDestInfo = nullptr;
-    decltype(&::cupsDoRequest) doRequest = nullptr;
     decltype(&::cupsEncryption) encryption = nullptr;
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
     decltype(&::cupsFreeDestInfo) freeDestInfo = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
     decltype(&::cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
     decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsGetResponse) getResponse = nullptr;
     decltype(&::cupsLastError) lastError = nullptr;
     decltype(&::cupsServer) server = nullptr;
+    decltype(&::cupsSendRequest) sendRequest = nullptr;
     decltype(&::cupsSetPasswordCB2) setPasswordCB2 = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsUser) user = nullptr;
@@ -149,15 +160,16 @@ const CupsLibrary* cupsLibrary() {
         const bool complete =
             resolve(library, "cupsCancelJob2", cups.cancelJob2) &&
             resolve(library, "cupsCopyDestInfo", cups.copyDestInfo) &&
-            resolve(library, "cupsDoRequest", cups.doRequest) &&
             resolve(library, "cupsEncryption", cups.encryption) &&
             resolve(library, "cupsFinishDocument", cups.finishDocument) &&
             resolve(library, "cupsFreeDestInfo", cups.freeDestInfo) &&
             resolve(library, "cupsFreeDests", cups.freeDests) &&
             resolve(library, "cupsGetDestMediaDefault", cups.getDestMediaDefault) &&
             resolve(library, "cupsGetNamedDest", cups.getNamedDest) &&
+            resolve(library, "cupsGetResponse", cups.getResponse) &&
             resolve(library, "cupsLastError", cups.lastError) &&
             resolve(library, "cupsServer", cups.server) &&
+            resolve(library, "cupsSendRequest", cups.sendRequest) &&
             resolve(library, "cupsSetPasswordCB2", cups.setPasswordCB2) &&
             resolve(library, "cupsStartDocument", cups.startDocument) &&
             resolve(library, "cupsUser", cups.user) &&
@@ -345,83 +357,199 @@ std::optional<ChosenPrinter> chooseDefault(SchedulerConnection& connection, QStr
     return chosen;
 }
 
-// A job in the queue, with no document yet; 0 when the queue refused it. The request is made
-// here rather than by cupsCreateJob(), which looks the queue up again on the library's own
-// connection.
-int createJob(SchedulerConnection& connection, const QByteArray& destination) {
-    ipp_t* request = cups().newRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = "ipp://localhost/printers/" + destination;
-    cups().addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                     uri.constData());
-    cups().addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                     cups().user());
-    // Qt leaves a portrait page without an orientation, and a queue whose own default is
-    // landscape would then turn it.
-    cups().addInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
-                      IPP_ORIENT_PORTRAIT);
-    ipp_t* answer = cups().doRequest(connection.forAnswer(), request, "/"); // frees the request
-    int job = 0;
-    if (answer && cups().getStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (ipp_attribute_t* id = cups().findAttribute(answer, "job-id", IPP_TAG_INTEGER))
-            job = cups().getInteger(id, 0);
+// The request for a job in the queue, with no document yet. It is made here rather than by
+// cupsCreateJob(), which looks the queue up again on the library's own connection.
+class JobRequest {
+  public:
+    explicit JobRequest(const QByteArray& destination)
+        : m_request(cups().newRequest(IPP_OP_CREATE_JOB)) {
+        const QByteArray uri = "ipp://localhost/printers/" + destination;
+        cups().addString(m_request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         uri.constData());
+        cups().addString(m_request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+                         nullptr, cups().user());
+        // Qt leaves a portrait page without an orientation, and a queue whose own default is
+        // landscape would then turn it.
+        cups().addInteger(m_request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                          IPP_ORIENT_PORTRAIT);
     }
-    if (answer) cups().deleteIpp(answer);
-    return job;
+    ~JobRequest() { cups().deleteIpp(m_request); }
+    JobRequest(const JobRequest&) = delete;
+    JobRequest& operator=(const JobRequest&) = delete;
+
+    // Sent without waiting for the answer, which the scheduler takes some 7 ms to give: the
+    // page is drawn meanwhile.
+    bool send(SchedulerConnection& connection) {
+        m_sent =
+            cups().sendRequest(connection.forAnswer(), m_request, "/", 0) == HTTP_STATUS_CONTINUE;
+        return m_sent;
+    }
+    // The job's number; 0 when the queue refused it or gave no answer.
+    int answer(SchedulerConnection& connection) {
+        if (!m_sent) return 0;
+        ipp_t* answer = cups().getResponse(connection.forAnswer(), "/");
+        int job = 0;
+        if (answer && cups().getStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+            if (ipp_attribute_t* id = cups().findAttribute(answer, "job-id", IPP_TAG_INTEGER))
+                job = cups().getInteger(id, 0);
+        }
+        if (answer) cups().deleteIpp(answer);
+        return job;
+    }
+
+  private:
+    ipp_t* m_request;
+    bool m_sent = false;
+};
+
+} // namespace
+
+namespace {
+
+// rect of an RGB32 picture in 8 bits with a colour table, a quarter of its copy in RGB32; null
+// when it has more than 256 colours, or there is no memory for it.
+QImage indexedCopy(const QImage& image, const QRect& rect) {
+    if (image.format() != QImage::Format_RGB32) return {};
+    QImage copy(rect.size(), QImage::Format_Indexed8);
+    if (copy.isNull()) return {};
+    // The colours found so far, in a small open-addressed table keyed by the colour.
+    constexpr int kSlots = 1024;
+    std::vector<int> slotIndex(kSlots, -1);
+    QList<QRgb> colours;
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool any = false;
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(rect.top() + y)) + rect.left();
+        uchar* out = copy.scanLine(y);
+        for (int x = 0; x < rect.width(); ++x) {
+            const QRgb colour = in[x] | 0xff000000u;
+            if (!any || colour != last) { // a map's pixels come in runs
+                std::size_t slot = (colour * 2654435761u) % kSlots;
+                while (slotIndex[slot] >= 0 && colours[slotIndex[slot]] != colour)
+                    slot = (slot + 1) % kSlots;
+                if (slotIndex[slot] < 0) {
+                    if (colours.size() == 256) return {};
+                    slotIndex[slot] = int(colours.size());
+                    colours.append(colour);
+                }
+                last = colour;
+                lastIndex = uchar(slotIndex[slot]);
+                any = true;
+            }
+            out[x] = lastIndex;
+        }
+    }
+    copy.setColorTable(colours);
+    return copy;
 }
 
-// The page as a PDF document, laid out on the chosen paper; empty when there was no memory
-// for it.
-QByteArray pageDocument(const SystemPrinter::Job& job) {
+} // namespace
+
+bool keepShownParts(std::vector<PageItem>& items) {
+    for (PageItem& item : items) {
+        if (item.pageRect.isEmpty()) continue;
+        const QRect shown = item.imageRect & item.image.rect();
+        item.imageRect.translate(-shown.topLeft());
+        if (shown.isEmpty()) {
+            item.image = QImage();
+            continue;
+        }
+        QImage part = indexedCopy(item.image, shown);
+        if (part.isNull()) part = item.image.copy(shown);
+        if (part.isNull()) return false; // QImage's answer to no memory
+        item.image = std::move(part);
+    }
+    return true;
+}
+
+QByteArray pageDocument(const QPageLayout& layout, const QString& face,
+                        const std::vector<PageItem>& items) {
+    // Out of memory the engine throws from within, and a painter that is not ended ends its
+    // document as it goes, compressing the page once more: then the painter and its device are
+    // left as they are (what the engine holds of one page) rather than ended in a destructor
+    // that would throw.
     QByteArray document;
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    auto buffer = std::make_unique<QBuffer>(&document);
+    buffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    auto painter = std::make_unique<QPainter>();
+    const auto abandon = [&] {
+        buffer->close(); // nothing more goes into the document
+        try {
+            if (painter->isActive()) painter->end();
+        } catch (const std::bad_alloc&) {
+            (void)painter.release();
+            (void)writer.release();
+            (void)buffer.release();
+        }
+        return QByteArray();
+    };
     // Page coordinates are device pixels, and the page's fixed layout was made for an ordinary
     // laser printer: at Qt's usual 1200 dpi the map would shrink to a few centimetres and the
     // default-sized texts would run into each other.
-    writer.setResolution(kPageResolution);
-    writer.setPageLayout(job.chosen.layout); // page coordinates start at the printable area
-    QPainter painter;
-    if (!painter.begin(&writer)) return {};
-    if (!job.face.isEmpty()) {
-        QFont font = painter.font();
-        font.setFamily(job.face);
-        painter.setFont(font);
+    writer->setResolution(kPageResolution);
+    writer->setPageLayout(layout); // page coordinates start at the printable area
+    if (!painter->begin(writer.get())) return {};
+    if (!face.isEmpty()) {
+        QFont font = painter->font();
+        font.setFamily(face);
+        painter->setFont(font);
     }
-    // Kept lossless: the PDF engine would otherwise store the pictures as JPEG.
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const PageItem& item : job.items) {
-        if (item.pageRect.isEmpty()) {
-            drawTextTopLeft(painter, item.textAt, item.text);
-            continue;
+    const auto draw = [&] {
+        // Kept lossless: the PDF engine would otherwise store the pictures as JPEG.
+        painter->setRenderHint(QPainter::LosslessImageRendering, true);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (const PageItem& item : items) {
+            if (item.pageRect.isEmpty()) {
+                drawTextTopLeft(*painter, item.textAt, item.text);
+                continue;
+            }
+            // Stretched here, so the job holds exactly the pixels of the page, and in bands of
+            // rows, each made, handed over and dropped in turn: the page's map whole held some 15
+            // MB at once (the stretch, and the PDF engine's copies of its colours and of its
+            // alpha). A band after the first starts with the last rows of the band above again,
+            // so that a viewer that smooths pictures, and with them their edges, shows no seam.
+            const QRect& pageRect = item.pageRect;
+            const int rows = pageRect.height();
+            const int bands = (rows + kBandRows - 1) / kBandRows;
+            for (int band = 0; band < bands; ++band) {
+                const int first = band * rows / bands;
+                const int top = std::max(0, first - kBandOverlap);
+                const int end = (band + 1) * rows / bands;
+                const QImage rowsOfBand =
+                    stretchedRows(item.image, item.imageRect, pageRect.size(), top, end - top);
+                if (rowsOfBand.isNull()) return false;
+                painter->drawImage(pageRect.topLeft() + QPoint(0, top), rowsOfBand);
+            }
         }
-        // Stretched here, so the job holds exactly the pixels of the page, and in bands of
-        // rows, each made, handed over and dropped in turn: the page's map whole held some 15
-        // MB at once (the stretch, and the PDF engine's copies of its colours and of its
-        // alpha). A band after the first starts with the last rows of the band above again,
-        // so that a viewer that smooths pictures, and with them their edges, shows no seam.
-        const QRect& pageRect = item.pageRect;
-        const int rows = pageRect.height();
-        const int bands = (rows + kBandRows - 1) / kBandRows;
-        for (int band = 0; band < bands; ++band) {
-            const int first = band * rows / bands;
-            const int top = std::max(0, first - kBandOverlap);
-            const int end = (band + 1) * rows / bands;
-            const QImage rowsOfBand =
-                stretchedRows(item.image, item.imageRect, pageRect.size(), top, end - top);
-            if (rowsOfBand.isNull()) return {};
-            painter.drawImage(pageRect.topLeft() + QPoint(0, top), rowsOfBand);
-        }
+        return painter->end();
+    };
+    try {
+        if (!draw()) return abandon();
+    } catch (const std::bad_alloc&) {
+        return abandon();
     }
-    if (!painter.end()) return {};
     return document;
 }
 
+namespace {
+
+// On a connection of its own: the one that carried the job may be gone.
+void cancelJob(SystemPrinter::Job& job, const QByteArray& destination, int id) {
+    SchedulerConnection canceller(job);
+    if (canceller.open()) cups().cancelJob2(canceller.forAnswer(), destination.constData(), id, 0);
+}
+
 // Everything a job asks of the printing system, on the job's thread: the printer chosen on the
-// first print, the page drawn, the job made and its document sent. Returns the failure's
+// first print, the job asked for, the page drawn while the scheduler answers, and the document
+// sent. Returns the failure's
 // message, empty when the queue took the job whole.
 QString runJob(SystemPrinter::Job& job) {
+    // First of all, so that the window's pictures are not shared while the job waits for the
+    // printing system.
+    if (!keepShownParts(job.items)) return QString::fromLatin1(krum::kOutOfMemoryMessage);
     SchedulerConnection connection(job);
     const bool choosing = job.chosen.destination.isEmpty();
     // No printing system to reach is no printer installed.
@@ -433,13 +561,17 @@ QString runJob(SystemPrinter::Job& job) {
         job.chosen = std::move(*chosen);
     }
     job.chosen.layout.setOrientation(QPageLayout::Portrait); // the job asks the queue for it too
-    const QByteArray document = pageDocument(job);
-    job.items.clear(); // the pictures' memory back before the document goes out
-    if (document.isEmpty()) return QString::fromLatin1(krum::kOutOfMemoryMessage);
-
     const QByteArray name = job.chosen.destination.toUtf8();
-    const int id = createJob(connection, name);
+    JobRequest request(name);
+    request.send(connection);
+    const QByteArray document = pageDocument(job.chosen.layout, job.face, job.items);
+    job.items.clear(); // the pictures' memory back before the document goes out
+    const int id = request.answer(connection);
     if (id == 0) return connection.timedOut() ? kPrinterNotResponding : kJobNotAccepted;
+    if (document.isEmpty()) {
+        cancelJob(job, name, id); // it would wait in the queue for a document
+        return QString::fromLatin1(krum::kOutOfMemoryMessage);
+    }
     const bool sent =
         cups().startDocument(connection.forAnswer(), name.constData(), id, nullptr, CUPS_FORMAT_PDF,
                              1) == HTTP_STATUS_CONTINUE &&
@@ -449,10 +581,8 @@ QString runJob(SystemPrinter::Job& job) {
             IPP_STATUS_OK_EVENTS_COMPLETE;
     if (sent) return {};
     if (connection.timedOut()) return kPrinterNotResponding;
-    // A job the queue holds only in part would print nothing or half a page; the connection
-    // that carried it may be gone, so the cancel goes on a new one.
-    SchedulerConnection canceller(job);
-    if (canceller.open()) cups().cancelJob2(canceller.forAnswer(), name.constData(), id, 0);
+    // A job the queue holds only in part would print nothing or half a page.
+    cancelJob(job, name, id);
     return kJobNotAccepted;
 }
 
@@ -494,7 +624,6 @@ void SystemPrinter::setFontFace(const QString& face) {
 bool SystemPrinter::beginJob() {
     if (isPrinting()) return fail(kPrintingInProgress);
     m_items.clear();
-    m_outOfMemory = false;
     m_gathering = true;
     return succeed();
 }
@@ -514,15 +643,12 @@ void SystemPrinter::drawText(const QPoint& topLeft, const QString& text) {
 void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) {
     Q_ASSERT(m_gathering); // only inside a job
     if (pageRect.isEmpty() || imageRect.isEmpty()) return;
-    // Only the part the page shows is copied, now: the picture may be drawn on after the press.
-    const QRect shown = imageRect & image.rect();
+    // The picture is shared with the job's thread, which copies the part the page shows first
+    // of all: a drawing on the picture after the press gets a copy of its own.
     PageItem item;
     item.pageRect = pageRect;
-    item.imageRect = imageRect.translated(-shown.topLeft());
-    if (!shown.isEmpty()) {
-        item.image = image.copy(shown);
-        if (item.image.isNull()) m_outOfMemory = true; // QImage gives a null picture then
-    }
+    item.image = image;
+    item.imageRect = imageRect;
     m_items.push_back(std::move(item));
 }
 
@@ -535,26 +661,27 @@ void SystemPrinter::endJob(JobDone done) {
     job->face = m_face;
     job->items = std::move(m_items);
     m_items = {};
-    if (m_outOfMemory) job->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
     m_job = std::move(job);
     Job* const running = m_job.get();
     const auto answer = [this] { jobEnded(); };
-    if (!running->failure.isEmpty()) {
+    m_deadline.start();
+    try {
+        running->thread = std::jthread([running, answer, answers = &m_answers] {
+            try {
+                running->failure = runJob(*running);
+            } catch (const std::bad_alloc&) {
+                running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
+            }
+            running->items.clear();
+            running->finish();
+            QMetaObject::invokeMethod(answers, answer, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the system is out of memory or of threads.
+        running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
         running->finish();
         QMetaObject::invokeMethod(&m_answers, answer, Qt::QueuedConnection);
-        return;
     }
-    m_deadline.start();
-    running->thread = std::jthread([running, answer, answers = &m_answers] {
-        try {
-            running->failure = runJob(*running);
-        } catch (const std::bad_alloc&) {
-            running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
-        }
-        running->items.clear();
-        running->finish();
-        QMetaObject::invokeMethod(answers, answer, Qt::QueuedConnection);
-    });
 }
 
 // The job's answer, on this thread once its thread has ended.

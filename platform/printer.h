@@ -77,9 +77,17 @@ struct PageItem {
     QPoint textAt;
     QString text;
     QRect pageRect; // empty for a text
-    QImage image;   // only the part of the picture the page shows
-    QRect imageRect;
+    QImage image;
+    QRect imageRect; // may reach past the image: that part prints blank
 };
+
+// Keeps of each picture only the part its page rectangle shows; false when there was no memory
+// for a copy.
+bool keepShownParts(std::vector<PageItem>& items);
+// The page as a PDF document on the paper, the texts in the face; empty when there was no memory
+// for it. The pictures go in losslessly, stretched by nearest neighbour, in bands of rows.
+QByteArray pageDocument(const QPageLayout& layout, const QString& face,
+                        const std::vector<PageItem>& items);
 
 // The printer chosen for this run, and its paper.
 struct ChosenPrinter {
@@ -87,9 +95,9 @@ struct ChosenPrinter {
     QPageLayout layout;
 };
 
-// The printing system's default printer. The calls of a job only gather the page (a picture's
-// shown part is copied at once, so nothing done after the press changes the page); endJob()
-// hands it to a thread of the job's own, which chooses the printer on the first print, lays
+// The printing system's default printer. The calls of a job only gather the page (the pictures
+// shared, so that nothing done after the press changes the page); endJob() hands it to a thread
+// of the job's own, which chooses the printer on the first print, lays
 // the page out as a PDF document and sends it to the scheduler through libcups. Every exchange
 // with the scheduler runs on connections the thread opens itself: each answer is awaited a few
 // seconds at most, and the whole job, trickling answers included, has an overall deadline
@@ -125,7 +133,6 @@ class SystemPrinter : public Printer {
     ChosenPrinter m_chosen;
     QString m_face;
     bool m_gathering = false; // between beginJob() and endJob()
-    bool m_outOfMemory = false;
     std::vector<PageItem> m_items;
     std::unique_ptr<Job> m_job; // from endJob() until its answer is taken
     JobDone m_done;

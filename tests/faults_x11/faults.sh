@@ -222,7 +222,9 @@ alloc-print)
     krum_start "$dir/log" "$dir/lean-krum" || x11_fail "the main window was not shown maximised"
     touch "$dir/no-memory" # from now on the large allocations fail
     krum_press "$KRUM_WIN" Button3 # "Печать"
-    dismiss_box "КРУМЬ'96" 15
+    x11_wait_window "КРУМЬ'96" 15 >/dev/null ||
+        x11_fail "$case: no box (stderr: $(cat "$dir/log/stderr" 2>/dev/null))"
+    dismiss_box "КРУМЬ'96" 1
     rm "$dir/no-memory"
     quit_normally
     ;;

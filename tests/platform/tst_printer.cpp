@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <optional>
+#include <vector>
 
 using namespace krum::platform;
 
@@ -17,6 +18,8 @@ class TestPrinter : public QObject {
     void imageStretchedWithBlankOutside();
     void bandsAreRowsOfTheWholeStretch_data();
     void bandsAreRowsOfTheWholeStretch();
+    void shownPartPrintsAsTheWhole_data();
+    void shownPartPrintsAsTheWhole();
     void noPrinterIsReported();
 };
 
@@ -88,6 +91,43 @@ void TestPrinter::bandsAreRowsOfTheWholeStretch() {
             QCOMPARE(stretchedRows(map, imageRect, size, first, count),
                      whole.copy(0, first, size.width(), count));
         }
+}
+
+// The job keeps only the part of a picture its page shows (in 8 bits where the picture has few
+// colours); the page must come out the same as from the whole picture.
+void TestPrinter::shownPartPrintsAsTheWhole_data() {
+    QTest::addColumn<QRect>("imageRect");
+    QTest::addColumn<int>("colours");
+    QTest::addRow("inside, a map's few colours") << QRect(3, 4, 20, 15) << 7;
+    QTest::addRow("past the bottom right") << QRect(20, 22, 20, 20) << 7;
+    QTest::addRow("before the top left") << QRect(-5, -3, 12, 12) << 256;
+    QTest::addRow("more colours than 8 bits hold") << QRect(2, 2, 26, 26) << 900;
+    QTest::addRow("wholly outside") << QRect(40, 40, 5, 5) << 7;
+}
+
+void TestPrinter::shownPartPrintsAsTheWhole() {
+    QFETCH(QRect, imageRect);
+    QFETCH(int, colours);
+    QImage map(30, 30, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            const int c = (x * 31 + y) % colours;
+            map.setPixel(x, y, qRgb(c % 256, c / 256 * 40, 100));
+        }
+    const QSize size(37, 41);
+    std::vector<PageItem> items(2);
+    items[0].text = QStringLiteral("Электронная карта");
+    items[1].pageRect = QRect(QPoint(100, 200), size);
+    items[1].image = map;
+    items[1].imageRect = imageRect;
+    QVERIFY(keepShownParts(items));
+    QCOMPARE(items[0].text, QStringLiteral("Электронная карта"));
+    const PageItem& kept = items[1];
+    QVERIFY(kept.image.width() <= imageRect.width() && kept.image.height() <= imageRect.height());
+    QCOMPARE(kept.image.format() == QImage::Format_Indexed8,
+             colours <= 256 && !kept.image.isNull());
+    QCOMPARE(stretchedRows(kept.image, kept.imageRect, size, 0, size.height()),
+             stretchedUnsmoothed(map, imageRect, size));
 }
 
 void TestPrinter::noPrinterIsReported() {

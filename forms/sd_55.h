@@ -25,18 +25,16 @@
 #include <cstdint>
 
 class QGroupBox;
-class QHelpEvent;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class QWheelEvent;
 class TAboutBox;
 class TAboutBox1;
 class TAboutBox2;
 
 namespace krum::forms {
+class Conveniences;
 struct Scale;
 } // namespace krum::forms
 
@@ -45,6 +43,7 @@ class Canvas;
 class ListBox;
 class Memo;
 class PictureControl;
+class FramePlacement;
 class ScrollBox;
 } // namespace krum::platform
 
@@ -68,6 +67,9 @@ class TSDIAppForm : public QWidget {
     // Made while nobody waits, once the window is on the screen: the letters of every face it
     // shows, and the magnifier's native window, so that their first use only draws and maps.
     void prepareFirstUses();
+    // Shown maximised. Where the window manager offers no maximised state, or there is no
+    // manager, the window's frame fills the screen's available area instead.
+    void showMaximisedFirst();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -179,6 +181,8 @@ class TSDIAppForm : public QWidget {
     void Button5Click(QObject* Sender);
 
   private:
+    krum::platform::FramePlacement* fillingPlacement_ = nullptr;
+
     void createControls();
     void connectEvents();
     void layoutRegions();
@@ -201,17 +205,9 @@ class TSDIAppForm : public QWidget {
     QPushButton* scaleButton(const krum::forms::Scale& scale) const;
     void showMagnifier(int x, int y);
 
-    // Keys, wheel, tooltips and accessible names on top of the handlers
-    // (sd_55_conveniences.cpp).
+    // Keys, wheel, drag, finder, tooltips and accessible names on top of the handlers, handed
+    // the controls.
     void addConveniences();
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool keyFiltered(QObject* watched, QKeyEvent* key);
-    void turnWheel(QWheelEvent* wheel);
-    bool showTip(QObject* watched, QHelpEvent* help);
-    void stepScale(int direction);
-    krum::platform::ListBox* listShown() const;
-    void describeSharedControls();
-    QString streetTipAt(QPoint displayPoint) const;
 
     krum::MapDatabase& db_;
     krum::SharedState& state_;
@@ -220,5 +216,5 @@ class TSDIAppForm : public QWidget {
     TAboutBox* AboutBox = nullptr;
     TAboutBox1* AboutBox1 = nullptr;
     TAboutBox2* AboutBox2 = nullptr;
-    QPoint wheelRest_; // eighths of a degree turned but not yet a notch
+    krum::forms::Conveniences* conveniences_ = nullptr;
 };

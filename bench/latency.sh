@@ -5,9 +5,10 @@
 # Start-up latency of the real program KRUM against three others, all started RUNS times
 # (default 10) in turn on one private X server (Xvfb + openbox through tests/harness/with-x11),
 # so that all are measured in the same run under the same load:
-#   floor     BENCHDIR/krumfloor: a Qt window with a picture of the splash's size, nothing else
-#   feh       Debian's image viewer showing the map picture
+#   floor     BENCHDIR/krumfloor: a plain Qt window showing the splash picture, nothing else
+#   feh       Debian's image viewer showing the splash picture
 #   xminimal  BENCHDIR/xminimal: a bare Xlib window of the splash's size
+# The floor and feh draw what the program's splash draws, so the ratios compare equal work.
 # Every time is taken by BENCHDIR/xlatency from outside the programs: from just before the
 # program is started, or just before an XTEST key press, to the last X damage of the paint
 # that answers it. Per run of KRUM: start -> splash painted; Return in the splash -> the
@@ -37,10 +38,10 @@ report=${4:+$(realpath -m "$4")}
 # KRUM_BEFORE: another build of the program (an earlier one, beside the same data files),
 # measured in the same runs, for a comparison of before and after.
 before=${KRUM_BEFORE:+$(readlink -f "$KRUM_BEFORE")}
-map=$(dirname "$krum")/resources/city/pictures/map.bmp
+splash=$(dirname "$krum")/resources/city/pictures/splash.bmp
 work=$KRUM_X11_TMP/latency
 mkdir -p "$work"
-[ -f "$map" ] || { echo "latency: no map picture at $map" >&2; exit 1; }
+[ -f "$splash" ] || { echo "latency: no splash picture at $splash" >&2; exit 1; }
 command -v feh >/dev/null || { echo "latency: feh is not installed" >&2; exit 1; }
 
 # The notice follows the splash from February on (the program's own rule).
@@ -55,7 +56,7 @@ for ((run = 1; run <= runs; run++)); do
     {
         echo "exec floor.start $benchdir/krumfloor"
         echo "quit floor.rss"
-        echo "exec feh.start feh $map"
+        echo "exec feh.start feh $splash"
         echo "quit feh.rss"
         echo "exec xminimal.start $benchdir/xminimal"
         echo "quit xminimal.rss"
@@ -105,10 +106,10 @@ ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f"
     echo "Start-up latency, $runs runs each, medians (lowest .. highest); screen ${KRUM_X11_SCREEN:-1280x1024x24}"
     row "krum: start -> splash painted" krum.start ms
     row "floor: start -> window painted" floor.start ms
-    row "feh: start -> map picture painted" feh.start ms
+    row "feh: start -> splash picture painted" feh.start ms
     row "xminimal: start -> window painted" xminimal.start ms
-    printf '%-44s %7s\n' "  krum / floor (budget 1.3)" "$(ratio krum.start floor.start)"
-    printf '%-44s %7s\n' "  krum / feh (budget 1.0)" "$(ratio krum.start feh.start)"
+    printf '%-44s %7s\n' "  krum / floor (budget 1.15)" "$(ratio krum.start floor.start)"
+    printf '%-44s %7s\n' "  krum / feh" "$(ratio krum.start feh.start)"
     [ "$notice" = 1 ] && row "krum: OK in the splash -> notice painted" krum.notice ms
     row "krum: last OK -> main window painted" krum.main ms
     row "krum: peak RSS" krum.rss MB

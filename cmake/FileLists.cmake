@@ -4,7 +4,7 @@
 #
 #   KRUM_DATA_FILES     the seven data files (core/datafile.h)
 #   KRUM_PICTURE_FILES  the pictures under :/pictures/ (core/picturefiles.h)
-#   KRUM_MAP_PICTURE    the map's file among them
+#   KRUM_SPLASH_PICTURE the splash's file among them
 function(krum_names_in header regex out)
   file(STRINGS ${header} lines REGEX "${regex}")
   set(names)
@@ -23,5 +23,5 @@ krum_names_in(${PROJECT_SOURCE_DIR}/core/datafile.h "^inline constexpr const cha
               KRUM_DATA_FILES)
 krum_names_in(${PROJECT_SOURCE_DIR}/core/picturefiles.h "= \":/pictures/([a-z0-9_]+\\.bmp)\";"
               KRUM_PICTURE_FILES)
-krum_names_in(${PROJECT_SOURCE_DIR}/core/picturefiles.h "kMap = \":/pictures/([a-z0-9_]+\\.bmp)\";"
-              KRUM_MAP_PICTURE)
+krum_names_in(${PROJECT_SOURCE_DIR}/core/picturefiles.h "kSplash = \":/pictures/([a-z0-9_]+\\.bmp)\";"
+              KRUM_SPLASH_PICTURE)

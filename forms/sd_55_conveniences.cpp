@@ -270,7 +270,7 @@ bool TSDIAppForm::showTip(QObject* watched, QHelpEvent* help) {
 // 3. Helpers
 // ---------------------------------------------------------------------------------------------
 
-// The next scale in the order of the buttons (+1 larger, -1 smaller) through its own button;
+// The next scale of kScales (+1 larger, -1 smaller) through its own button;
 // past either end nothing happens.
 void TSDIAppForm::stepScale(int direction) {
     using krum::forms::kScales;

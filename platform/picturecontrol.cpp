@@ -36,6 +36,8 @@ void PictureControl::setPlacement(Placement placement) {
 
 void PictureControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Only the copy of the size shown is kept: another size makes its own again when shown.
+    m_scaledCopies.removeIf([this](const QImage& copy) { return copy.size() != size(); });
     updateOpaqueness();
 }
 

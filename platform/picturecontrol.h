@@ -7,9 +7,9 @@
 // Stretched, at the picture's natural size it shows the picture pixel for pixel and repaints
 // only what invalidate() names. Down to half size it paints the picture itself with bilinear
 // filtering, which at half size is the exact average of each 2 x 2 block, and keeps no copy.
-// Smaller, where filtering would skip pixels, it shows a smooth scaled copy made once per size
-// and kept: the pictures shown that way are not drawn on while they are, so the copies stay
-// valid (invalidate() at such a size drops them all to be safe).
+// Smaller, where filtering would skip pixels, it shows a smooth scaled copy, kept while the
+// control has that size: the pictures shown that way are not drawn on while they are, so the
+// copy stays valid (invalidate() at such a size drops it to be safe).
 
 #include <QImage>
 #include <QList>

@@ -15,6 +15,7 @@
 #include <QtMath>
 
 #include <charconv>
+#include <map>
 
 namespace krumdata {
 
@@ -740,9 +741,15 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
                            QSizeF(10, 10)));
         }
     }
-    const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10),
-                tiny = mapFont("narrow", 9);
-    const QFontMetricsF fmNormal(normal), fmSmall(small), fmTiny(tiny);
+    const QFont normal = mapFont("narrow", 12), small = mapFont("narrow", 10);
+    const QFontMetricsF fmNormal(normal), fmSmall(small);
+    std::map<int, QFontMetricsF> sizes;
+    const auto metrics = [&](int size) -> const QFontMetricsF& {
+        auto it = sizes.find(size);
+        if (it == sizes.end())
+            it = sizes.emplace(size, QFontMetricsF(mapFont("narrow", size))).first;
+        return it->second;
+    };
     // Squares first, then the wider streets: they are the ones a reader looks for.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < set.streets.size(); ++i)
@@ -797,60 +804,109 @@ LabelPlan planLabels(const DataSet& set, const Drawing& drawing, bool withKey) {
                 rooms.push_back({k, a, b, start + (a + b) / 2});
             start += seg.length();
         }
+        const int copies = std::max(1, static_cast<int>(start / 350));
+        // A long stretch holds a copy in each of its parts.
+        if (copies > 1) {
+            std::vector<Room> parts;
+            for (const Room& r : rooms) {
+                const int n = std::max(1, static_cast<int>(std::ceil((r.to - r.from) / 350)));
+                const double step = (r.to - r.from) / n;
+                for (int k = 0; k < n; ++k)
+                    parts.push_back({r.segment, r.from + k * step, r.from + (k + 1) * step,
+                                     r.along - (r.to - r.from) / 2 + (k + 0.5) * step});
+            }
+            rooms = std::move(parts);
+        }
         std::sort(rooms.begin(), rooms.end(),
                   [](const Room& a, const Room& b) { return a.to - a.from > b.to - b.from; });
-        const int copies = std::max(1, static_cast<int>(start / 350));
         // Where even the small type does not fit, a street's name goes without its
         // type word, as printed plans write it, and last in the smallest type; a
         // lane keeps "пер.", and a genitive its "ул.": a bare "Карла Маркса" reads
         // as a surname.
         const QString bare =
             label.endsWith(QString::fromUtf8(" ул.")) ? label.chopped(4) : QString();
-        const std::pair<const QFontMetricsF*, QString> tries[] = {
-            {&fmNormal, label},
-            {&fmSmall, label},
-            {&fmSmall, bare},
-            {&fmTiny, bare.isEmpty() ? label : bare}};
-        for (const auto& [fm, text] : tries) {
-            if (text.isEmpty()) continue;
-            const double w = fm->horizontalAdvance(text), h = fm->height() * 0.7;
-            std::vector<double> placedAt;
-            for (const Room& r : rooms) {
-                if (int(placedAt.size()) >= copies) break;
-                if (r.to - r.from < w + 2) break;
-                if (std::any_of(placedAt.begin(), placedAt.end(),
-                                [&](double a) { return std::abs(a - r.along) < 250; }))
-                    continue;
-                const QLineF seg(lines[i][r.segment - 1], lines[i][r.segment]);
-                const double room = (r.to - r.from - w) / 2;
-                for (double shift : {0.0, -0.5, 0.5, -1.0, 1.0}) {
-                    const double from = r.from + room + shift * std::max(0.0, room - 1);
-                    const auto glyphs = glyphsOnSegment(seg, from, w, text, *fm);
-                    if (!insidePicture(glyphs, h) || !taken.free(glyphs, h)) continue;
-                    write(i, text, fm == &fmNormal ? 12 : fm == &fmSmall ? 10 : 9, glyphs, h);
-                    placedAt.push_back(r.along);
-                    break;
+        // The type goes by the street's rank: prospects and main streets largest,
+        // lanes smallest. A main street rather runs its name past junctions than
+        // shrinks it below a lane's.
+        enum Way { Between, Along };
+        struct Try {
+            Way way;
+            int size;
+            QString text;
+        };
+        std::vector<Try> tries;
+        const QString type =
+            splitStreetName(QString::fromStdString(displayText(s.Name.str()))).typeWord;
+        const bool lane = s.Attr < 16 || type == QString::fromUtf8("переулок") ||
+                          type == QString::fromUtf8("тупик") || type == QString::fromUtf8("проезд");
+        if (s.Attr >= 26)
+            tries = {{Between, 14, label}, {Between, 13, label}, {Along, 14, label},
+                     {Along, 13, label},   {Between, 12, label}, {Between, 10, label}};
+        else if (s.Attr >= 22)
+            tries = {{Between, 13, label},
+                     {Between, 12, label},
+                     {Along, 13, label},
+                     {Along, 12, label},
+                     {Between, 10, label},
+                     {Between, 10, bare},
+                     {Between, 9, bare.isEmpty() ? label : bare}};
+        else if (lane)
+            tries = {{Between, 11, label},
+                     {Between, 10, label},
+                     {Between, 9, label},
+                     {Along, 11, label},
+                     {Along, 10, label}};
+        else
+            tries = {{Between, 12, label}, {Between, 10, label},
+                     {Between, 10, bare},  {Between, 9, bare.isEmpty() ? label : bare},
+                     {Along, 12, label},   {Along, 10, label}};
+        // A copy that does not fit in its type may still go in the next smaller one.
+        std::vector<double> placedAt;
+        for (const Try& t : tries) {
+            if (t.text.isEmpty() || int(placedAt.size()) >= copies) continue;
+            const QFontMetricsF& fm = metrics(t.size);
+            const double w = fm.horizontalAdvance(t.text), h = fm.height() * 0.7;
+            if (t.way == Between) {
+                for (const Room& r : rooms) {
+                    if (int(placedAt.size()) >= copies) break;
+                    if (r.to - r.from < w + 2) break;
+                    if (std::any_of(placedAt.begin(), placedAt.end(),
+                                    [&](double a) { return std::abs(a - r.along) < 250; }))
+                        continue;
+                    const QLineF seg(lines[i][r.segment - 1], lines[i][r.segment]);
+                    const double room = (r.to - r.from - w) / 2;
+                    for (double shift : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+                        const double from = r.from + room + shift * std::max(0.0, room - 1);
+                        const auto glyphs = glyphsOnSegment(seg, from, w, t.text, fm);
+                        if (!insidePicture(glyphs, h) || !taken.free(glyphs, h)) continue;
+                        write(i, t.text, t.size, glyphs, h);
+                        placedAt.push_back(r.along);
+                        break;
+                    }
                 }
+                continue;
             }
-            if (!placedAt.empty()) break;
-        }
-        // No stretch between junctions holds the name: it runs along the street past
-        // junctions with streets no wider than its own, never across a wider one.
-        for (const auto* fm : {&fmNormal, &fmSmall}) {
-            if (!plan.streets[i].empty()) break;
-            const double w = fm->horizontalAdvance(label), h = fm->height() * 0.7;
+            // No stretch between junctions holds the name: it runs along the street
+            // past junctions with streets no wider than its own, never across a wider one.
             QPolygonF line = lines[i];
             if (readsBackwards(line.last() - line.first())) std::reverse(line.begin(), line.end());
             if (w + 6 > start) continue;
-            for (double f : {0.5, 0.35, 0.65, 0.2, 0.8}) {
+            const bool reversed = line.first() != lines[i].first();
+            for (double f : {0.5, 0.35, 0.65, 0.2, 0.8, 0.12, 0.88, 0.27, 0.73, 0.43, 0.57}) {
+                if (int(placedAt.size()) >= copies) break;
                 const double from = start * f - w / 2;
-                if (from < 2 || from + w > start - 2) continue;
-                const auto glyphs = glyphsAlong(line, from, label, *fm);
+                // placedAt counts from the street's first point.
+                const double along = reversed ? start - start * f : start * f;
+                if (from < 2 || from + w > start - 2 ||
+                    std::any_of(placedAt.begin(), placedAt.end(),
+                                [&](double a) { return std::abs(a - along) < 250; }))
+                    continue;
+                const auto glyphs = glyphsAlong(line, from, t.text, fm);
                 if (!insidePicture(glyphs, h) || !taken.free(glyphs, h) ||
                     crossesWider(glyphs, lines, widths, i) || bendsOverCorner(glyphs))
                     continue;
-                write(i, label, fm == &fmNormal ? 12 : 10, glyphs, h);
-                break;
+                write(i, t.text, t.size, glyphs, h);
+                placedAt.push_back(along);
             }
         }
         if (plan.streets[i].empty()) unnamed.push_back(i);
@@ -958,15 +1014,37 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         // Where the street itself crosses water or the railway on an overpass it is
         // a bridge: its railings are drawn there. An embankment only touches the
         // water with its edge.
-        bool crosses = false;
-        for (int k = 1; k < line.size() && !crosses; ++k) {
-            const QLineF seg(line[k - 1], line[k]);
-            for (double d = 0; d < seg.length() && !crosses; d += 2)
-                crosses = underBridges.contains(seg.pointAt(d / seg.length()));
+        // The railings run across the water and a little onto either bank, so
+        // that a bridge over a narrow stream reads as a bridge, not two ticks.
+        QPainterPath span;
+        double total = 0;
+        for (int k = 1; k < line.size(); ++k)
+            total += QLineF(line[k - 1], line[k]).length();
+        const auto addSpan = [&](double from, double to) {
+            QPolygonF piece;
+            for (double d = std::max(0.0, from - 5); d < std::min(total, to + 5); d += 2)
+                piece << stationAt(line, d).at;
+            piece << stationAt(line, std::min(total, to + 5)).at;
+            QPainterPath centre;
+            centre.addPolygon(piece);
+            QPainterPathStroker stroker;
+            stroker.setWidth(s.Attr + 4);
+            stroker.setCapStyle(Qt::FlatCap);
+            span.addPath(stroker.createStroke(centre));
+        };
+        double runFrom = -1;
+        for (double d = 0; d <= total; d += 2) {
+            const bool wet = underBridges.contains(stationAt(line, d).at);
+            if (wet && runFrom < 0) runFrom = d;
+            if (!wet && runFrom >= 0) {
+                addSpan(runFrom, d);
+                runFrom = -1;
+            }
         }
-        if (crosses) {
+        if (runFrom >= 0) addSpan(runFrom, total);
+        if (!span.isEmpty()) {
             p.save();
-            p.setClipPath(underBridges);
+            p.setClipPath(span.simplified());
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(kBlack), 2));
             p.drawPath(band);

@@ -194,11 +194,17 @@ void TestPictureControl::scaledCopyFromItsSourceUntilDrawnOn() {
     QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
     control.grab();
     QCOMPARE(asked, QList<QSize>{QSize(29, 19)}); // kept, not asked again
+    // Shown at another size, the copy is dropped, and made again when the size comes back.
+    control.resize(60, 40);
+    control.grab();
+    control.resize(29, 19);
+    QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
+    QCOMPARE(asked, (QList<QSize>{QSize(29, 19), QSize(29, 19)}));
 
     picture.fill(qRgb(255, 0, 0));
     control.invalidate(picture.rect());
     QCOMPARE(control.grab().toImage().pixel(10, 10), qRgb(255, 0, 0));
-    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.size(), 2);
 
     // A source that has no copy of that size leaves it to the control.
     control.setScaledCopySource([](QSize) { return QImage(); });

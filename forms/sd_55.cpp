@@ -17,11 +17,13 @@
 #include "sd_55.h"
 
 #include "Ab_55.h"
+#include "Ab_552.h"
 #include "accessiblerole.h"
 #include "backgroundpicture.h"
 #include "builtinpicture.h"
 #include "canvas.h"
 #include "categories.h"
+#include "conveniences.h"
 #include "fonts.h"
 #include "frameplacement.h"
 #include "groupbox.h"
@@ -132,6 +134,7 @@ TSDIAppForm::~TSDIAppForm() = default;
 void TSDIAppForm::setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText) {
     AboutBox1 = about;
     AboutBox2 = referenceText;
+    if (conveniences_) conveniences_->addTextFind(AboutBox2);
 }
 
 void TSDIAppForm::setStatusLines(const QString& red, const QString& blue) {
@@ -246,7 +249,6 @@ void TSDIAppForm::createControls() {
     setTextColor(Panel4, Qt::blue);
     Panel3 = panel(this, "Panel3");
     ScrollBox1 = make<ScrollBox>(this, "ScrollBox1", QRect());
-    ScrollBox1->setFocusPolicy(Qt::NoFocus); // the map viewport is not in the focus order
     setAccessibleRole(Panel1, QAccessible::ToolBar);
     describe(Panel1, QStringLiteral("Панель кнопок"));
     setAccessibleRole(Panel4, QAccessible::StatusBar);
@@ -258,9 +260,10 @@ void TSDIAppForm::createControls() {
              QStringLiteral("Масштаб, прокрутка и справочники"));
     setAccessibleRole(ScrollBox1, QAccessible::Pane);
     describe(ScrollBox1, QStringLiteral("Карта города"),
-             QStringLiteral("Щелчок по карте называет улицу или массив, правый щелчок показывает "
-                            "участок крупнее; колесо мыши прокручивает карту, Ctrl+колесо меняет "
-                            "масштаб"));
+             QStringLiteral("Щелчок по карте называет улицу или массив, правый щелчок или "
+                            "клавиша контекстного меню показывает участок крупнее; перетаскивание "
+                            "и стрелки сдвигают карту, колесо мыши прокручивает её, Ctrl+колесо "
+                            "меняет масштаб"));
 
     // Top bar.
     Button1 = button(Panel1, "Button1", QStringLiteral("Историческая справка"), {6, 2, 160, 23});
@@ -301,11 +304,12 @@ void TSDIAppForm::createControls() {
     describe(Image2, QStringLiteral("Эмблема города"));
     Memo1 = memo(Panel3, "Memo1", {5, 18, 175, 56}, TabKey::EntersTab);
     describe(Memo1, QStringLiteral("Сведения"),
-             QStringLiteral(
-                 "Что выбрано в справочнике или указано на карте: название, адрес, телефон, факс"));
+             QStringLiteral("Что выбрано в справочнике или указано на карте: название, адрес, "
+                            "телефон, факс. Tab вводит табуляцию; Ctrl+Tab — к следующему полю"));
     Label3 = label(Panel3, "Label3", QStringLiteral("        "), {kClockLeft, 50, 24, 12});
     Label3->setFont(arialCyr(9));
-    describe(Label3, {}, QStringLiteral("Часы"));
+    // A name that stays while the time changes; the time is its description (conveniences).
+    describe(Label3, QStringLiteral("Часы"));
 
     GroupBox1 = make<GroupBox>(Panel3, "GroupBox1", {9, 69, 207, 79});
     describe(GroupBox1, QStringLiteral("Масштаб и прокрутка"));

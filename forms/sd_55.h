@@ -25,18 +25,16 @@
 #include <cstdint>
 
 class QGroupBox;
-class QHelpEvent;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class QWheelEvent;
 class TAboutBox;
 class TAboutBox1;
 class TAboutBox2;
 
 namespace krum::forms {
+class Conveniences;
 struct Scale;
 } // namespace krum::forms
 
@@ -201,17 +199,9 @@ class TSDIAppForm : public QWidget {
     QPushButton* scaleButton(const krum::forms::Scale& scale) const;
     void showMagnifier(int x, int y);
 
-    // Keys, wheel, tooltips and accessible names on top of the handlers
-    // (sd_55_conveniences.cpp).
+    // Keys, wheel, drag, finder, tooltips and accessible names on top of the handlers, handed
+    // the controls.
     void addConveniences();
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool keyFiltered(QObject* watched, QKeyEvent* key);
-    void turnWheel(QWheelEvent* wheel);
-    bool showTip(QObject* watched, QHelpEvent* help);
-    void stepScale(int direction);
-    krum::platform::ListBox* listShown() const;
-    void describeSharedControls();
-    QString streetTipAt(QPoint displayPoint) const;
 
     krum::MapDatabase& db_;
     krum::SharedState& state_;
@@ -220,5 +210,5 @@ class TSDIAppForm : public QWidget {
     TAboutBox* AboutBox = nullptr;
     TAboutBox1* AboutBox1 = nullptr;
     TAboutBox2* AboutBox2 = nullptr;
-    QPoint wheelRest_; // eighths of a degree turned but not yet a notch
+    krum::forms::Conveniences* conveniences_ = nullptr;
 };

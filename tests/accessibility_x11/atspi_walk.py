@@ -7,7 +7,8 @@ window (and the notice on its dates) with their "OK" actions, checks the roles a
 main window's controls, presses "Улицы", which must put the focus into the street search box,
 and chooses a street with its list item's action, which must show it at 125 m; turns the
 wheel with Ctrl over the map (through XTEST, as a real wheel); opens and closes the about
-window. Ends with "Выход" and exit code 0.
+window; chooses a category, whose results list must take the focus. Checks that the clock
+keeps its name and that the windows' class is the one the desktop entry names. Ends with "Выход" and exit code 0.
 """
 
 import os
@@ -60,6 +61,9 @@ CONTROLS = [
     ("Memo2", "text", "Примечание"),
     ("ScrollBox1", "panel", "Карта города"),
     ("Image1", "image", "Карта"),
+    ("Label3", "label", "Часы"),
+    ("ScrollBox1's bars", "scroll bar", "Прокрутка карты по горизонтали"),
+    ("ScrollBox1's bars", "scroll bar", "Прокрутка карты по вертикали"),
 ]
 
 # (control, role, description): the ones whose name is their changing text, and the shortcuts
@@ -67,8 +71,8 @@ CONTROLS = [
 DESCRIBED = [
     ("Panel4", "status bar", "Верхняя строка сообщений"),
     ("Panel2", "status bar", "Нижняя строка сообщений"),
-    ("Label3", "label", "Часы"),
-    ("BitBtnL", "push button", "Сдвинуть карту влево (Alt+←)"),
+    ("BitBtnL", "push button", "Сдвинуть карту влево (← на карте, Alt+←)"),
+    ("Memo1", "text", "Ctrl+Tab — к следующему полю"),
     ("But_500", "push button", "Ctrl+= — крупнее"),
 ]
 
@@ -164,6 +168,22 @@ try:
         if not find(main, role, description=description):
             fail(f"{control}: no {role} described with {description!r}")
 
+    # The clock's name stays while its time changes.
+    time.sleep(2.5)
+    if not find(main, "label", "Часы"):
+        fail("the clock's name changed with its time")
+
+    # Every window carries the class that krum.desktop names in StartupWMClass.
+    ids = subprocess.run(["xdotool", "search", "--name", "^" + MAIN + "$"], capture_output=True,
+                         text=True).stdout.split()
+    if not ids:
+        fail("no X window named " + repr(MAIN))
+    else:
+        wm_class = subprocess.run(["xprop", "-id", ids[0], "WM_CLASS"], capture_output=True,
+                                  text=True).stdout.strip()
+        if wm_class != 'WM_CLASS(STRING) = "krum", "krum"':
+            fail("the main window's class is " + repr(wm_class))
+
     # "Улицы" through its action: the street list is shown and the search box has the focus.
     action(find(main, "push button", "Улицы"), "Press")
     streets = wait_for("the street list", lambda: (lambda l: l if showing(l) and l.childCount
@@ -194,6 +214,21 @@ try:
                     "ctrl"], check=True)
     if not wait_for("the scale 200 м", lambda: find(main, "label", "200 м"), 5):
         fail("Ctrl and a wheel notch down over the map did not bring the map to 200 м")
+
+    # A category chosen through its item's action: the list of its organisations takes the
+    # focus, never a hidden control or the top bar.
+    action(find(main, "push button", "Администр."), "Press")
+    offices = wait_for("the administrative categories", lambda: next(
+        (n for n in walk(main) if n.getRoleName() == "list" and n.name == "Разделы"
+         and showing(n)), None), 5)
+    if not offices:
+        fail("no category list after 'Администр.'")
+    else:
+        action(offices.getChildAtIndex(1), "Toggle")
+        results = wait_for("the results in focus", lambda: (lambda l: l if l and l.getState().contains(
+            pyatspi.STATE_FOCUSED) else None)(find(main, "list", "Список организаций")), 5)
+        if not results:
+            fail("after a category the focus is not in the list of its organisations")
 
     # A small window: "О программе" opens it, its picture is named, its "OK" closes it.
     action(find(main, "push button", "О программе"), "Press")

@@ -1,20 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as a desktop user of today drives it: keys, the wheel, a held arrow button,
-// tooltips, accessible names, the smallest size and the arrow pictures on a 2x screen. Each
+// The main window as a desktop user of today drives it: keys, the wheel, a held arrow button, a
+// drag of the map, the keys of the map, the finder, tooltips, accessible names, the smallest size
+// and the arrow pictures on a 2x screen. Each
 // convenience must run the very handler a button press runs, so the tests watch the buttons'
 // clicks and the view the handlers leave.
 
 #include "formfixture.h"
+
+#include "Ab_552.h"
+#include "errorbox.h"
 
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
 #include "scrollbox.h"
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
@@ -85,8 +93,20 @@ class TestConveniences : public QObject {
     void listKeysInSearchBox();
     void wheel_data();
     void wheel();
+    void ctrlWheelKeepsThePointUnderThePointer_data();
+    void ctrlWheelKeepsThePointUnderThePointer();
     void heldArrowRepeats();
-    void streetTooltipAt125();
+    void dragPansTheMap_data();
+    void dragPansTheMap();
+    void mapKeys_data();
+    void mapKeys();
+    void finder_data();
+    void finder();
+    void finderChoiceRunsTheDirectory_data();
+    void finderChoiceRunsTheDirectory();
+    void desktopKeys();
+    void findInReferenceText();
+    void streetTooltip();
     void tooltipsOfTheSidePanel();
     void sharedControlsFollowTheDirectory();
     void minimumSize();
@@ -108,7 +128,7 @@ void TestConveniences::focusKeys_data() {
     row("keypad Enter on Улицы", "ButStreet", Qt::Key_Enter, Qt::KeypadModifier, "Edit1");
     row("Enter on Коммерчес.", "ButKom", Qt::Key_Return, Qt::NoModifier, "Edit2");
     row("Space on Улицы", "ButStreet", Qt::Key_Space, Qt::NoModifier, "Edit1");
-    row("Enter on Администр.", "ButAdm", Qt::Key_Return, Qt::NoModifier, "ButAdm");
+    row("Enter on Администр.", "ButAdm", Qt::Key_Return, Qt::NoModifier, "ListBox2");
     row("Ctrl+Tab from Memo1", "Memo1", Qt::Key_Tab, Qt::ControlModifier, "ButAdm");
     row("Ctrl+Shift+Tab from Memo1", "Memo1", Qt::Key_Backtab,
         Qt::ControlModifier | Qt::ShiftModifier, "But1_15");
@@ -308,6 +328,365 @@ void TestConveniences::wheel() {
     }
 }
 
+// (scale, view, pointer, notches) -> the map point under the pointer stays there, to a display
+// pixel, where the scroll range allows.
+void TestConveniences::ctrlWheelKeepsThePointUnderThePointer_data() {
+    QTest::addColumn<QString>("start"); // the scale button pressed first
+    QTest::addColumn<QPoint>("view");
+    QTest::addColumn<QPoint>("pointer"); // in the viewport
+    QTest::addColumn<int>("notches");    // up is larger
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1 km to 500 m")
+        << "But_1000" << QPoint(0, 0) << QPoint(100, 100) << 1 << "500 м";
+    QTest::newRow("500 m to 200 m")
+        << "But_500" << QPoint(100, 150) << QPoint(300, 200) << 1 << "200 м";
+    QTest::newRow("200 m to 125 m")
+        << "But1_1" << QPoint(400, 300) << QPoint(500, 400) << 1 << "125 м";
+    QTest::newRow("125 m to 200 m")
+        << "But1_15" << QPoint(800, 800) << QPoint(200, 300) << -1 << "200 м";
+    QTest::newRow("two notches, 1 km to 200 m")
+        << "But_1000" << QPoint(0, 0) << QPoint(150, 120) << 2 << "200 м";
+}
+
+void TestConveniences::ctrlWheelKeepsThePointUnderThePointer() {
+    QFETCH(QString, start);
+    QFETCH(QPoint, view);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, notches);
+    QFETCH(QString, scale);
+    std::unique_ptr<Form> f(streetForm());
+    TSDIAppForm& form = *f->form;
+    form.resize(1000, 800);
+    form.show();
+    child<QPushButton>(form, start)->click();
+    auto* box = child<ScrollBox>(form, "ScrollBox1");
+    box->setPositions(view.x(), view.y());
+    QCOMPARE(QPoint(box->horzPosition(), box->vertPosition()), view);
+    const double before = f->state.MapScale;
+    const QPointF mapBefore = QPointF(view + pointer) / before;
+    QWidget* viewport = box->viewport();
+    QWheelEvent event(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    QCOMPARE(child<QLabel>(form, "Label4")->text(), scale);
+    const double after = f->state.MapScale;
+    const QPointF mapAfter =
+        QPointF(QPoint(box->horzPosition(), box->vertPosition()) + pointer) / after;
+    const QPointF offBy = (mapAfter - mapBefore) * after; // in display pixels
+    QVERIFY2(std::abs(offBy.x()) <= 1.0 && std::abs(offBy.y()) <= 1.0,
+             qPrintable(QStringLiteral("off by %1, %2").arg(offBy.x()).arg(offBy.y())));
+}
+
+// (drag) -> the view's offset: below the drag distance a press stays a press; past it the view
+// follows the pointer by the whole way, and the press's own handling ran first all the same.
+void TestConveniences::dragPansTheMap_data() {
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("a press that trembles") << QPoint(2, 1) << QPoint(0, 0);
+    QTest::newRow("to the left") << QPoint(-40, 0) << QPoint(40, 0);
+    QTest::newRow("up") << QPoint(0, -30) << QPoint(0, 30);
+    QTest::newRow("down and to the right") << QPoint(100, 60) << QPoint(-100, -60);
+    QTest::newRow("past the top left corner") << QPoint(1200, 1500) << QPoint(-800, -800);
+}
+
+void TestConveniences::dragPansTheMap() {
+    QFETCH(QPoint, drag);
+    QFETCH(QPoint, offset);
+    std::unique_ptr<Form> f(streetForm());
+    TSDIAppForm& form = *f->form;
+    form.resize(1000, 800);
+    form.show();
+    atMiddle(form);
+    auto* box = child<ScrollBox>(form, "ScrollBox1");
+    auto* image = child<krum::platform::PictureControl>(form, "Image1");
+    const QPoint before(box->horzPosition(), box->vertPosition());
+    QSignalSpy presses(image, &krum::platform::PictureControl::mousePressed);
+    // On open land at 125 m: the press names nothing and leaves the view where it is.
+    const QPoint at(1000, 1000);
+    const QPoint global = image->mapToGlobal(at);
+    const auto send = [&](QEvent::Type type, QPoint g, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, image->mapFromGlobal(g), g, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(image, &e);
+    };
+    send(QEvent::MouseButtonPress, global, Qt::LeftButton);
+    QCOMPARE(presses.count(), 1);
+    QCOMPARE(f->state.SelStreet, 0);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, global + drag * step / 4, Qt::LeftButton);
+    QCOMPARE(image->cursor().shape(), offset.isNull() ? Qt::ArrowCursor : Qt::ClosedHandCursor);
+    send(QEvent::MouseButtonRelease, global + drag, Qt::NoButton);
+    QCOMPARE(QPoint(box->horzPosition(), box->vertPosition()) - before, offset);
+    QCOMPARE(image->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(presses.count(), 1); // a drag adds no press
+    QCOMPARE(child<QLabel>(form, "Label4")->text(), QStringLiteral("125 м"));
+    QVERIFY(f->mapIsPristine());
+}
+
+// (key on the focused map) -> the arrow button clicked, or the view the scroll bars' own page and
+// end steps give; the menu key opens the magnifier at the view's centre.
+void TestConveniences::mapKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("view"); // "", "page down", "page up", "left", "right", ...
+    const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers mods,
+                        const char* button, const char* view) {
+        QTest::newRow(name) << int(key) << int(mods) << QString::fromLatin1(button)
+                            << QString::fromLatin1(view);
+    };
+    row("Left", Qt::Key_Left, Qt::NoModifier, "BitBtnL", "");
+    row("Right", Qt::Key_Right, Qt::NoModifier, "BitBtnRi", "");
+    row("Up", Qt::Key_Up, Qt::NoModifier, "BitBtnUp", "");
+    row("Down", Qt::Key_Down, Qt::NoModifier, "BitBtnDown", "");
+    row("keypad Down", Qt::Key_Down, Qt::KeypadModifier, "BitBtnDown", "");
+    row("PageDown", Qt::Key_PageDown, Qt::NoModifier, "", "page down");
+    row("PageUp", Qt::Key_PageUp, Qt::NoModifier, "", "page up");
+    row("Home", Qt::Key_Home, Qt::NoModifier, "", "left edge");
+    row("End", Qt::Key_End, Qt::NoModifier, "", "right edge");
+    row("Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "", "top left");
+    row("Ctrl+End", Qt::Key_End, Qt::ControlModifier, "", "bottom right");
+    row("menu key", Qt::Key_Menu, Qt::NoModifier, "", "magnifier");
+    row("Shift+F10", Qt::Key_F10, Qt::ShiftModifier, "", "magnifier");
+}
+
+void TestConveniences::mapKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, button);
+    QFETCH(QString, view);
+    std::unique_ptr<Form> f(streetForm());
+    TSDIAppForm& form = *f->form;
+    showActive(form);
+    atMiddle(form);
+    auto* box = child<ScrollBox>(form, "ScrollBox1");
+    auto* image = child<krum::platform::PictureControl>(form, "Image1");
+    // A click gives the map the focus, and its frame shows it.
+    QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(1000, 1000));
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QWidget* frame = box->findChild<QWidget*>(QStringLiteral("mapFocusFrame"));
+    QVERIFY(frame && frame->isVisible());
+    const QPoint before(box->horzPosition(), box->vertPosition());
+    QMap<QString, QSignalSpy*> spies;
+    for (const char* b : {"BitBtnL", "BitBtnUp", "BitBtnRi", "BitBtnDown"})
+        spies[QString::fromLatin1(b)] =
+            new QSignalSpy(child<QPushButton>(form, QString::fromLatin1(b)), &QPushButton::clicked);
+    QSignalSpy presses(image, &krum::platform::PictureControl::mousePressed);
+    QPoint magnifiedAt(-1, -1);
+    connect(image, &krum::platform::PictureControl::mousePressed, &form,
+            [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
+                if (b == Qt::RightButton) magnifiedAt = p;
+            });
+    bool magnifierShown = false;
+    QTimer::singleShot(0, &form, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            magnifierShown = modal->objectName() == QStringLiteral("AboutBox");
+            modal->close();
+        }
+    });
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (auto it = spies.begin(); it != spies.end(); ++it) {
+        QCOMPARE(it.value()->count(), it.key() == button ? 1 : 0);
+        delete it.value();
+    }
+    const QPoint now(box->horzPosition(), box->vertPosition());
+    const int page = box->verticalScrollBar()->pageStep();
+    const QPoint max(box->horizontalScrollBar()->maximum(), box->verticalScrollBar()->maximum());
+    const QSize visible = box->visibleSize();
+    QVERIFY(page > visible.height() / 2 && page <= visible.height());
+    if (view == "page down")
+        QCOMPARE(now, QPoint(before.x(), std::min(before.y() + page, max.y())));
+    if (view == "page up") QCOMPARE(now, before - QPoint(0, page));
+    if (view == "left edge") QCOMPARE(now, QPoint(0, before.y()));
+    if (view == "right edge") QCOMPARE(now, QPoint(max.x(), before.y()));
+    if (view == "top left") QCOMPARE(now, QPoint(0, 0));
+    if (view == "bottom right") QCOMPARE(now, max);
+    if (view == "magnifier") {
+        QVERIFY(magnifierShown);
+        QCOMPARE(magnifiedAt, before + QPoint(visible.width() / 2, visible.height() / 2));
+        QCOMPARE(now, before);
+    } else {
+        QCOMPARE(presses.count(), 0);
+    }
+    if (!button.isEmpty())
+        QCOMPARE(std::abs(now.x() - before.x()) + std::abs(now.y() - before.y()), 8);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+}
+
+namespace {
+
+// Two organisations with names and a category each, beside the five streets.
+Form* cityForm() {
+    Form* f = streetForm();
+    f->addFirm(1, 1000, 705);
+    f->addFirm(2, 1550, 1550);
+    f->addOffice(1, 300, 500);
+    const auto set = [](auto& field, const char* utf8) {
+        field.assign(krum::utf8ToCp1251(utf8).value());
+    };
+    set(f->db.Firms[1].Name, "Кафе «Берёзка»");
+    set(f->db.Firms[1].Street, "Вишнёвая");
+    set(f->db.Firms[1].House, "5");
+    f->db.Firms[1].Category = 10;
+    set(f->db.Firms[2].Name, "Сервис «Колесо»");
+    f->db.Firms[2].Category = 1;
+    set(f->db.Offices[1].Name, "Театр юного зрителя");
+    set(f->db.Offices[1].Street, "Берёзовая");
+    set(f->db.Offices[1].House, "1");
+    f->db.Offices[1].Category = 1;
+    return f;
+}
+
+// Types into the finder once it is open; then chooses the row (Return) or closes it (-1).
+void driveFinder(const QString& typed, int row, QStringList* listed) {
+    QTimer::singleShot(0, [=] {
+        QWidget* finder = QApplication::activeModalWidget();
+        if (!finder || finder->objectName() != QStringLiteral("Finder")) return;
+        auto* edit = finder->findChild<QLineEdit*>(QStringLiteral("FinderEdit"));
+        auto* list = finder->findChild<QListWidget*>(QStringLiteral("FinderList"));
+        edit->insert(typed); // as typed: QTest types Latin letters only
+        for (int i = 0; i < list->count(); ++i)
+            *listed << list->item(i)->text();
+        if (row < 0) {
+            finder->close();
+            return;
+        }
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+// (typed) -> the entries listed, streets first, then organisations.
+void TestConveniences::finder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("е finds ё in a street and a firm")
+        << "берез" << QStringList{"Берёзовая", "Кафе «Берёзка» — Вишнёвая 5 (фирма)"};
+    QTest::newRow("capitals; the name, not the address") << "ВИШН" << QStringList{"Вишнёвая"};
+    QTest::newRow("words inside, in any order")
+        << "зрителя театр" << QStringList{"Театр юного зрителя — Берёзовая 1 (учреждение)"};
+    QTest::newRow("a part of every street")
+        << "ая" << QStringList{"Абрикосовая", "Берёзовая", "Вишнёвая", "Грушевая", "Дубовая"};
+    QTest::newRow("nothing") << "нет такого" << QStringList{};
+}
+
+void TestConveniences::finder() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, entries);
+    std::unique_ptr<Form> f(cityForm());
+    TSDIAppForm& form = *f->form;
+    showActive(form);
+    QStringList listed;
+    driveFinder(typed, -1, &listed);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(listed, entries);
+    QCOMPARE(f->state.SelStreet, 0); // closing it chose nothing
+    QVERIFY(!f->state.StreetMode && !f->state.FirmMode && !f->state.OfficeMode);
+}
+
+// (typed, entry) -> what the directory shows, as the user's own choice there shows it.
+void TestConveniences::finderChoiceRunsTheDirectory_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("memo");      // its first line
+    QTest::addColumn<QString>("directory"); // the mode set
+    QTest::addColumn<int>("selected");      // SelStreet or SelOrg
+    QTest::newRow("a street") << "вишн" << 0 << "Вишнёвая"
+                              << "streets" << 3;
+    QTest::newRow("a firm, second of two") << "берез" << 1 << "Кафе «Берёзка»"
+                                           << "firms" << 1;
+    QTest::newRow("a firm of another category after it") << "колесо" << 0 << "Сервис «Колесо»"
+                                                         << "firms" << 1;
+    QTest::newRow("an office") << "театр" << 0 << "Театр юного зрителя"
+                               << "offices" << 1;
+}
+
+void TestConveniences::finderChoiceRunsTheDirectory() {
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QFETCH(QString, memo);
+    QFETCH(QString, directory);
+    QFETCH(int, selected);
+    std::unique_ptr<Form> f(cityForm());
+    TSDIAppForm& form = *f->form;
+    showActive(form);
+    child<QPushButton>(form, "But_1000")->click();
+    auto* results = child<ListBox>(form, "ListBox1");
+    QSignalSpy chosen(results, &ListBox::userChose);
+    QStringList listed;
+    driveFinder(typed, row, &listed);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(row < listed.size());
+    QCOMPARE(int(chosen.count()), 1); // the list's own choice ran the handler
+    QCOMPARE(child<Memo>(form, "Memo1")->lines().value(0), memo);
+    QCOMPARE(f->state.StreetMode, directory == "streets");
+    QCOMPARE(f->state.FirmMode, directory == "firms");
+    QCOMPARE(f->state.OfficeMode, directory == "offices");
+    QCOMPARE(directory == "streets" ? f->state.SelStreet : f->state.SelOrg, selected);
+    QCOMPARE(f->state.MapScale, 1.0);
+    QVERIFY(results->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), results);
+}
+
+// F1 opens the installed guide (here, where none is installed, it says so); Ctrl+Q is "Выход".
+void TestConveniences::desktopKeys() {
+    std::unique_ptr<Form> f(streetForm());
+    TSDIAppForm& form = *f->form;
+    showActive(form);
+    QStringList boxes;
+    krum::platform::setErrorBoxHook(
+        [&](const QString& caption, const QString& text) { boxes << caption + ": " + text; });
+    QTest::keyClick(&form, Qt::Key_F1);
+    krum::platform::setErrorBoxHook({});
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("КРУМЬ'96: Руководство пользователя не "
+                                                "установлено: ")) &&
+                 boxes[0].endsWith(QStringLiteral("share/doc/krum/guide.md.")),
+             qPrintable(boxes[0]));
+    auto* exit = child<QPushButton>(form, "Button4");
+    QVERIFY(exit->toolTip().contains(QStringLiteral("Ctrl+Q")));
+    QVERIFY(child<QPushButton>(form, "Button3")->toolTip().contains(QStringLiteral("сразу")));
+    QSignalSpy clicked(exit, &QPushButton::clicked);
+    QTest::keyClick(child(form, "Edit1"), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!form.isVisible());
+}
+
+// Ctrl+F in the reference window finds a word of its text, and F3 the next one, from the top
+// again after the last.
+void TestConveniences::findInReferenceText() {
+    std::unique_ptr<Form> f(streetForm());
+    TAboutBox2 reference;
+    f->form->setInfoWindows(nullptr, &reference);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    auto* memo = reference.Memo1;
+    for (const char* line : {"Город основан на реке.", "Первая школа", "Вторая школа"})
+        memo->appendLine(QString::fromUtf8(line));
+    memo->moveCursor(QTextCursor::Start); // as the window opens on its text
+    QTimer::singleShot(0, [] {
+        if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            ask->setTextValue(QStringLiteral("ШКОЛА"));
+            ask->accept();
+        }
+    });
+    QTest::keyClick(&reference, Qt::Key_F, Qt::ControlModifier);
+    const auto found = [memo] {
+        const QTextCursor c = memo->textCursor();
+        return std::pair{c.block().text(), c.selectedText()};
+    };
+    const auto first = std::pair(QStringLiteral("Первая школа"), QStringLiteral("школа"));
+    const auto second = std::pair(QStringLiteral("Вторая школа"), QStringLiteral("школа"));
+    QCOMPARE(found(), first);
+    QVERIFY(QTest::qWaitForWindowActive(&reference));
+    QTest::keyClick(&reference, Qt::Key_F3);
+    QCOMPARE(found(), second);
+    QTest::keyClick(&reference, Qt::Key_F3);
+    QCOMPARE(found(), first);
+}
+
 // A held arrow button repeats its click; each repeat is one 8-pixel step of its handler.
 void TestConveniences::heldArrowRepeats() {
     std::unique_ptr<Form> f(streetForm());
@@ -334,7 +713,7 @@ void TestConveniences::heldArrowRepeats() {
 
 // At 125 m the tooltip names the street under the pointer, found by its geometry: the map stays
 // bit for bit as it was and nothing of the state changes.
-void TestConveniences::streetTooltipAt125() {
+void TestConveniences::streetTooltip() {
     std::unique_ptr<Form> f(streetForm());
     TSDIAppForm& form = *f->form;
     form.resize(1000, 800);
@@ -352,9 +731,14 @@ void TestConveniences::streetTooltipAt125() {
     QCOMPARE(f->state.StreetMode, before.StreetMode);
     QCOMPARE(f->state.StreetBlink, before.StreetBlink);
     QVERIFY(child<Memo>(form, "Memo1")->text().isEmpty());
-    // Only at 125 m, where a display pixel is a map pixel.
+    // At 200 m too, a display point three quarters of its map point; not at the smaller scales,
+    // where the pointer covers several streets.
+    child<QPushButton>(form, "But1_1")->click();
+    QCOMPARE(tipShownOver(image, {750, 529}), tipText(QStringLiteral("Вишнёвая")));
+    QCOMPARE(tipShownOver(image, {750, 545}), QString());
     child<QPushButton>(form, "But_500")->click();
     QCOMPARE(tipShownOver(image, {500, 352}), QString());
+    QVERIFY(f->mapIsPristine());
 }
 
 void TestConveniences::tooltipsOfTheSidePanel() {
@@ -379,9 +763,12 @@ void TestConveniences::tooltipsOfTheSidePanel() {
     memo->appendLine(QStringLiteral("Вишнёвая 5"));
     memo->appendLine(QStringLiteral("тел. 2-34-56"));
     memo->appendLine(QStringLiteral("факс 2-34-57"));
+    // ... and the way out of it, since Tab is text there.
+    const QString ctrlTab = QStringLiteral("Tab вводит табуляцию; Ctrl+Tab — к следующему полю");
     QCOMPARE(tipShownOver(memo->viewport(), {5, 5}),
              tipText(QStringLiteral("ООО «Очень длинное название фирмы»\nВишнёвая 5\n"
-                                    "тел. 2-34-56\nфакс 2-34-57")));
+                                    "тел. 2-34-56\nфакс 2-34-57\n\n") +
+                     ctrlTab));
     auto* note = child<Memo>(form, "Memo2");
     note->show();
     note->clearLines();
@@ -392,7 +779,9 @@ void TestConveniences::tooltipsOfTheSidePanel() {
              tipText(QStringLiteral("Работаем <круглосуточно> & без выходных, в\n"
                                     "праздники тоже; доставка по городу")));
     memo->clearLines();
-    QCOMPARE(tipShownOver(memo->viewport(), {5, 5}), QString()); // nothing to show
+    QCOMPARE(tipShownOver(memo->viewport(), {5, 5}), tipText(ctrlTab));
+    note->clearLines();
+    QCOMPARE(tipShownOver(note->viewport(), {5, 5}), QString()); // nothing to show
 }
 
 // The result list and Edit1 serve several directories; their names say which.

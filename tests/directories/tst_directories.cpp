@@ -566,9 +566,9 @@ void TestDirectories::commercialButtonClosesTheResults() {
 
 // Random actions with a fixed seed. After each: one mode at most, one arrangement of the
 // shared area at most, and the map as it was whenever no highlight is drawn.
-// A step that hides the control with the focus passes the focus along the focus order to the
-// next control still shown at that moment: where it lands depends on the order in which the
-// step hides and shows the shared area's controls.
+// A step that hides the control with the focus leaves it where the user goes on: on the map
+// after a press there, in the list shown after a choice in a list; never on a control hidden, nor
+// on the top bar.
 void TestDirectories::focusLeavesAHiddenControl() {
     struct Case {
         const char* name;
@@ -581,37 +581,39 @@ void TestDirectories::focusLeavesAHiddenControl() {
         ui.ButStreet->click();
         choose(ui.ListBox1, 1);
     };
+    // A real press, which gives the map the focus as a click does.
     const auto pressOnThePark = [](krumtest::MainControls& ui) {
-        krumtest::pressMap(ui.Image1, 150, 150);
+        QTest::mouseClick(ui.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     };
     const Case cases[] = {
         {"press on the map from the street list", streetChosen, "ListBox1", pressOnThePark,
-         "Button1"},
-        {"press on the map from the street box", streetChosen, "Edit1", pressOnThePark, "Button1"},
+         "ScrollBox1"},
+        {"press on the map from the street box", streetChosen, "Edit1", pressOnThePark,
+         "ScrollBox1"},
         {"press on the map from the name search",
          [](krumtest::MainControls& ui) {
              ui.ButKom->click();
              type(ui.Edit2, QStringLiteral("Хлеб"));
          },
-         "Edit2", pressOnThePark, "Button1"},
+         "Edit2", pressOnThePark, "ScrollBox1"},
         {"commercial category chosen", [](krumtest::MainControls& ui) { ui.ButKom->click(); },
-         "ListBox3", [](krumtest::MainControls& ui) { choose(ui.ListBox3, 0); }, "Edit2"},
+         "ListBox3", [](krumtest::MainControls& ui) { choose(ui.ListBox3, 0); }, "ListBox1"},
         {"administrative category chosen", [](krumtest::MainControls& ui) { ui.ButAdm->click(); },
-         "ListBox2", [](krumtest::MainControls& ui) { choose(ui.ListBox2, 2); }, "Button1"},
+         "ListBox2", [](krumtest::MainControls& ui) { choose(ui.ListBox2, 2); }, "ListBox1"},
         {"back to the commercial categories past a note",
          [](krumtest::MainControls& ui) {
              ui.ButKom->click();
              choose(ui.ListBox3, 0);
              choose(ui.ListBox1, 1);
          },
-         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "Edit2"},
+         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "ListBox3"},
         {"back to the administrative categories past a note",
          [](krumtest::MainControls& ui) {
              ui.ButAdm->click();
              choose(ui.ListBox2, 0);
              choose(ui.ListBox1, 1);
          },
-         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "Button1"},
+         "ListBox1", [](krumtest::MainControls& ui) { choose(ui.ListBox1, 0); }, "ListBox2"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Form> f(cityWithStreets());

@@ -4,6 +4,7 @@
 
 #include "cp1251.h"
 #include "directory.h"
+#include "wordsearch.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -74,6 +75,8 @@ class TestDirectoryCore : public QObject {
   private slots:
     void search_data();
     void search();
+    void wordSearch_data();
+    void wordSearch();
     void gather_data();
     void gather();
     void gatherFromTheOrderLeft();
@@ -107,6 +110,36 @@ void TestDirectoryCore::search() {
     QFETCH(QString, typed);
     QFETCH(int, found);
     QCOMPARE(firstItemBeginningWith(typed.toStdU16String(), names(items)).value_or(-1), found);
+}
+
+// The finder: every typed word somewhere in the name, case and ё aside. (typed) -> the names
+// found, in list order.
+void TestDirectoryCore::wordSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("found");
+    QTest::newRow("a word inside the name") << "Маркса" << QList<int>{1};
+    QTest::newRow("words in another order, with the map's abbreviation")
+        << "ул. Ленина" << QList<int>{0};
+    QTest::newRow("lower case") << "сад" << QList<int>{3, 4};
+    QTest::newRow("upper case") << "САДОВАЯ" << QList<int>{3};
+    QTest::newRow("е finds ё") << "березовая" << QList<int>{2};
+    QTest::newRow("ё finds е") << "лёнина" << QList<int>{0};
+    QTest::newRow("every word must be there") << "садовая переулок" << QList<int>{};
+    QTest::newRow("part of a word") << "нин" << QList<int>{0};
+    QTest::newRow("Latin and digits") << "no 5" << QList<int>{5};
+    QTest::newRow("spaces around") << "  маркса  " << QList<int>{1};
+    QTest::newRow("only spaces and punctuation") << " . , " << QList<int>{};
+    QTest::newRow("empty") << "" << QList<int>{};
+    QTest::newRow("a character outside the code page splits words") << "Сад☃овая" << QList<int>{3};
+}
+
+void TestDirectoryCore::wordSearch() {
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, found);
+    const QStringList list{"Ленина улица",  "Карла Маркса улица", "Берёзовая улица",
+                           "Садовая улица", "Садовый переулок",   "ТОО \"Office No 5\""};
+    const std::vector<int> got = namesWithEveryWord(typed.toStdU16String(), names(list));
+    QCOMPARE(QList<int>(got.begin(), got.end()), found);
 }
 
 void TestDirectoryCore::gather_data() {

@@ -224,17 +224,17 @@ void TestMainWindow::tabKey() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // Where Tab goes from each control: Memo1 keeps it and takes a tab character, Memo2 passes
-    // it on, and after Edit2 the order starts again: neither the sponsor box nor the map
-    // viewport takes the focus.
+    // it on, the map takes it between the top bar and the side panel, and after Edit2 the order
+    // starts again: the sponsor box never takes it.
     const QList<std::pair<const char*, const char*>> steps{
-        {"Button1", "Button2"},   {"Button2", "Button3"},     {"Button3", "Button4"},
-        {"Button4", "Button5"},   {"Button5", "BitBtnL"},     {"BitBtnL", "BitBtnUp"},
-        {"BitBtnUp", "BitBtnRi"}, {"BitBtnRi", "BitBtnDown"}, {"BitBtnDown", "But_1000"},
-        {"But_1000", "But_500"},  {"But_500", "But1_1"},      {"But1_1", "But1_15"},
-        {"But1_15", "Memo1"},     {"Memo1", "Memo1"},         {"ButAdm", "ButKom"},
-        {"ButKom", "ButStreet"},  {"ButStreet", "ListBox2"},  {"ListBox2", "ListBox1"},
-        {"ListBox1", "Edit1"},    {"Edit1", "ListBox3"},      {"ListBox3", "Memo2"},
-        {"Memo2", "Edit2"},       {"Edit2", "Button1"},
+        {"Button1", "Button2"},     {"Button2", "Button3"},    {"Button3", "Button4"},
+        {"Button4", "Button5"},     {"Button5", "ScrollBox1"}, {"ScrollBox1", "BitBtnL"},
+        {"BitBtnL", "BitBtnUp"},    {"BitBtnUp", "BitBtnRi"},  {"BitBtnRi", "BitBtnDown"},
+        {"BitBtnDown", "But_1000"}, {"But_1000", "But_500"},   {"But_500", "But1_1"},
+        {"But1_1", "But1_15"},      {"But1_15", "Memo1"},      {"Memo1", "Memo1"},
+        {"ButAdm", "ButKom"},       {"ButKom", "ButStreet"},   {"ButStreet", "ListBox2"},
+        {"ListBox2", "ListBox1"},   {"ListBox1", "Edit1"},     {"Edit1", "ListBox3"},
+        {"ListBox3", "Memo2"},      {"Memo2", "Edit2"},        {"Edit2", "Button1"},
     };
     for (auto [from, to] : steps) {
         QWidget* w = child(form, from);
@@ -246,7 +246,7 @@ void TestMainWindow::tabKey() {
     }
     QCOMPARE(child<krum::platform::Memo>(form, "Memo1")->text(), QStringLiteral("\t"));
     QVERIFY(child<krum::platform::Memo>(form, "Memo2")->text().isEmpty());
-    QCOMPARE(child(form, "ScrollBox1")->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(child(form, "ScrollBox1")->focusPolicy(), Qt::StrongFocus);
 }
 
 namespace {

@@ -96,7 +96,8 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
                 {"green", Shape::Green},       {"water", Shape::Water},
                 {"paved", Shape::Paved},       {"rail", Shape::Rail},
                 {"building", Shape::Building}, {"bridge", Shape::Bridge},
-                {"siding", Shape::Siding},     {"works", Shape::Works}};
+                {"siding", Shape::Siding},     {"works", Shape::Works},
+                {"houses", Shape::Houses}};
             bool done = false;
             for (const auto& [name, k] : areas) {
                 if (kind == name) {
@@ -173,7 +174,7 @@ Error readDrawing(const QString& dir, Drawing& drawing) {
 
 QByteArray drawingSource(const Drawing& drawing) {
     static const char* kinds[] = {"land", "residential", "green",  "water",  "paved", "river",
-                                  "rail", "building",    "bridge", "siding", "works"};
+                                  "rail", "building",    "bridge", "siding", "works", "houses"};
     QString out =
         "# The drawing of the city under its streets, painted in this order:\n"
         "#   land|residential|green|water|paved|building x,y ...   a filled polygon\n"
@@ -328,7 +329,8 @@ void paintShape(QPainter& p, const Shape& s) {
     case Shape::River:
         p.fillPath(bandOf(QPolygonF(s.points), s.width), QColor(kWater));
         return;
-    case Shape::Rail: // over the streets, see paintRails
+    case Shape::Houses: // once the streets are known, see paintHouses
+    case Shape::Rail:   // over the streets, see paintRails
     case Shape::Siding:
     case Shape::Bridge: // marks where the streets pass over the railway, not painted
         return;
@@ -984,6 +986,59 @@ QPainterPath bandOf(const QPolygonF& line, double width) {
     return stroker.createStroke(centre).simplified();
 }
 
+namespace {
+
+// Private houses stand in a row of small plots along each street of their block,
+// the gardens behind them: a house is residential, a garden open land.
+void paintHouses(QPainter& p, const DataSet& set, const Drawing& drawing) {
+    constexpr double kDepth = 9, kPlot = 11;
+    for (const Shape& s : drawing.shapes) {
+        if (s.kind != Shape::Houses) continue;
+        QPainterPath region;
+        region.addPolygon(QPolygonF(s.points));
+        region.closeSubpath();
+        QPainterPath bands;
+        std::vector<std::pair<QPolygonF, double>> near;
+        for (const auto& st : set.streets) {
+            const QPolygonF line = streetLine(st);
+            if (line.size() < 2 || st.Attr == 0) continue;
+            const double r = st.Attr / 2.0 + kDepth + 2;
+            if (!line.boundingRect().adjusted(-r, -r, r, r).intersects(region.boundingRect()))
+                continue;
+            bands.addPath(bandOf(line, st.Attr));
+            near.push_back({line, st.Attr / 2.0});
+        }
+        const QPainterPath blocks = region.subtracted(bands.simplified());
+        QPainterPathStroker edge;
+        edge.setWidth(2 * kDepth);
+        const QPainterPath gardens = blocks.subtracted(edge.createStroke(blocks));
+        p.save();
+        p.setClipPath(region);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(kResidential));
+        p.drawPath(blocks);
+        p.setBrush(QColor(kLand));
+        p.drawPath(gardens);
+        // The fences between the plots, square to the street.
+        p.setClipPath(blocks);
+        p.setPen(QPen(QColor(kLand), 1.5, Qt::SolidLine, Qt::FlatCap));
+        for (const auto& [line, half] : near)
+            for (int k = 1; k < line.size(); ++k) {
+                const QLineF seg(line[k - 1], line[k]);
+                if (seg.length() < 1) continue;
+                const QPointF n = seg.normalVector().unitVector().p2() - seg.p1();
+                for (double d = kPlot / 2; d < seg.length(); d += kPlot) {
+                    const QPointF c = seg.pointAt(d / seg.length());
+                    for (double side : {-1.0, 1.0})
+                        p.drawLine(c + n * side * (half + 0.5), c + n * side * (half + kDepth + 1));
+                }
+            }
+        p.restore();
+    }
+}
+
+} // namespace
+
 QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     QImage img(krum::kMapWidth, krum::kMapHeight, QImage::Format_RGB32);
     img.fill(QColor(kLand));
@@ -992,6 +1047,7 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Shape& s : drawing.shapes)
         paintShape(p, s);
+    paintHouses(p, set, drawing);
     QPainterPath water, bridges;
     for (const Shape& s : drawing.shapes) {
         if (s.kind == Shape::River) water.addPath(bandOf(QPolygonF(s.points), s.width));

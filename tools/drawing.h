@@ -29,7 +29,8 @@ struct Shape {
         Building,
         Bridge,
         Siding,
-        Works // a works' or a depot's building: grey with a black outline, never a block of houses
+        Works, // a works' or a depot's building: grey with a black outline, never a block of houses
+        Houses // private houses: the blocks in it become plots along their streets round gardens
     } kind = Land;
     int width = 0;   // River only
     QPolygon points; // polygon, or polyline for River, Rail and Siding

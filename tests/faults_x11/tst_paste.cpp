@@ -43,8 +43,12 @@ class ClipboardOwner {
         m_clipboard = atom(m_c, "CLIPBOARD");
         m_targets = atom(m_c, "TARGETS");
         m_utf8 = atom(m_c, "UTF8_STRING");
-        m_offered = {m_targets, m_utf8, atom(m_c, "text/plain;charset=utf-8"), atom(m_c, "STRING"),
-                     atom(m_c, "TEXT"), atom(m_c, "text/plain")};
+        m_offered = {m_targets,
+                     m_utf8,
+                     atom(m_c, "text/plain;charset=utf-8"),
+                     atom(m_c, "STRING"),
+                     atom(m_c, "TEXT"),
+                     atom(m_c, "text/plain")};
         xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
             xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr);

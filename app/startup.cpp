@@ -260,7 +260,7 @@ bool Startup::present() {
 }
 
 int Startup::exec() {
-    mainWindow_->showMaximized();
+    mainWindow_->showMaximisedFirst();
     // Load the printing system once start-up is well over, so that the first print is quick.
     QTimer::singleShot(kPrintingAheadDelayMs, [] { platform::loadPrintingSystemAhead(); });
     QTimer::singleShot(kFirstUsesAheadDelayMs, mainWindow_.get(),

@@ -43,7 +43,7 @@ int TAboutBox::execFilling(std::function<void(QImage&)> fill) {
 }
 
 void TAboutBox::setVisible(bool visible) {
-    QDialog::setVisible(visible);
+    InfoDialog::setVisible(visible);
     if (!visible || !m_fill) return;
     krum::platform::flushToDisplay(); // the map request goes out now
     std::exchange(m_fill, nullptr)(picture());

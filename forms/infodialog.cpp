@@ -21,12 +21,20 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
     // The frame centred, whoever the parent is.
     m_placement = new platform::FramePlacement(
         this, platform::FramePlacement::When::EveryShowing,
-        [this](const QMargins& frame) { return platform::centredOnScreen(this, frame); });
+        [this](const QMarginsF& frame) { return platform::centredOnScreen(this, frame); });
 }
 
 void InfoDialog::prepareFirstShowing() {
     createNativeWindow();
     m_placement->askFrameAhead();
+}
+
+void InfoDialog::setVisible(bool visible) {
+    // Shown again at once, the window waits until the manager has let go of it.
+    if (visible && !isVisible() && m_placement->heldByManager())
+        return m_placement->showOnceLetGo([this] { QDialog::setVisible(true); });
+    m_placement->cancelShowing();
+    QDialog::setVisible(visible);
 }
 
 QPushButton* InfoDialog::makeOkButton(const QRect& bounds, const QString& description) {

@@ -28,6 +28,8 @@ class InfoDialog : public QDialog {
     void createNativeWindow() { create(); }
     // The same, and the window manager asked already for the frame it will give the window.
     void prepareFirstShowing();
+    // A window shown again before the window manager has let go of it waits for that.
+    void setVisible(bool visible) override;
     // Ends the window by hiding it. QDialog's own closes it, and a closed window loses its
     // native window: the next showing would create it again, and the window manager take it
     // in again as new, which made every showing of the magnifier some milliseconds slower.

@@ -120,7 +120,10 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
     // when it is first restored.
     new krum::platform::FramePlacement(
         this, krum::platform::FramePlacement::When::FirstRestore,
-        [](const QMargins& frame) { return kNormalBounds.marginsRemoved(frame); });
+        [](const QMarginsF& frame) { return krum::platform::clientWithin(kNormalBounds, frame); });
+    fillingPlacement_ = new krum::platform::FramePlacement(
+        this, krum::platform::FramePlacement::When::EveryShowing,
+        [this](const QMarginsF& frame) { return krum::platform::fillingScreen(this, frame); });
     AboutBox = new TAboutBox(windowIcon(), this);
     createControls();
     loadPictures();
@@ -130,6 +133,20 @@ TSDIAppForm::TSDIAppForm(krum::MapDatabase& db, krum::SharedState& state, QWidge
 }
 
 TSDIAppForm::~TSDIAppForm() = default;
+
+void TSDIAppForm::showMaximisedFirst() {
+    if (krum::platform::maximisesWindows()) {
+        // A manager may list the maximised states and still not keep them.
+        fillingPlacement_->placeUnlessMaximised();
+        return showMaximized();
+    }
+    // Nobody would maximise it: it is given the screen's area itself, and lays itself out for
+    // the size it has. Its native window first, so that the manager is asked for the frame
+    // before the window is mapped.
+    create();
+    fillingPlacement_->place();
+    show();
+}
 
 void TSDIAppForm::setInfoWindows(TAboutBox1* about, TAboutBox2* referenceText) {
     AboutBox1 = about;

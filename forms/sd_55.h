@@ -43,6 +43,7 @@ class Canvas;
 class ListBox;
 class Memo;
 class PictureControl;
+class FramePlacement;
 class ScrollBox;
 } // namespace krum::platform
 
@@ -66,6 +67,9 @@ class TSDIAppForm : public QWidget {
     // Made while nobody waits, once the window is on the screen: the letters of every face it
     // shows, and the magnifier's native window, so that their first use only draws and maps.
     void prepareFirstUses();
+    // Shown maximised. Where the window manager offers no maximised state, or there is no
+    // manager, the window's frame fills the screen's available area instead.
+    void showMaximisedFirst();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -177,6 +181,8 @@ class TSDIAppForm : public QWidget {
     void Button5Click(QObject* Sender);
 
   private:
+    krum::platform::FramePlacement* fillingPlacement_ = nullptr;
+
     void createControls();
     void connectEvents();
     void layoutRegions();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frameplacement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -11,56 +11,20 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace krum::platform {
 
 namespace {
 
-constexpr int kMaxTries = 5;
-constexpr int kLookInterval = 40; // ms
-constexpr int kMaxLooks = 75;     // three seconds
-constexpr int kSettledLooks = 3;
-
-// The last frame margins seen on a framed window, by kind of window: the first placement of a
-// window uses those of its kind.
-QHash<int, QMargins>& marginsSeen() {
-    static QHash<int, QMargins> seen;
-    return seen;
-}
-
-int kindOf(const QWidget* window) {
-    return int(window->windowFlags());
-}
-
-xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name);
-
-// The frame the window manager put round an X11 window (_NET_FRAME_EXTENTS: left, right, top,
-// bottom); nothing while it has not said (a frameless window gets a frame of zeros).
-std::optional<QMargins> frameExtentsProperty(xcb_connection_t* connection, xcb_window_t window) {
-    static const xcb_atom_t extents = internedAtom(connection, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE) return {};
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> margins;
-    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 &&
-        xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
-        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    }
-    std::free(reply);
-    return margins;
-}
-
-// The same, none while the window manager has not framed the window.
-QMargins reportedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    return frameExtentsProperty(connection, window).value_or(QMargins());
+xcb_connection_t* x11Connection() {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
 
 xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
@@ -71,102 +35,86 @@ xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// Whether the window manager on the window's screen answers _NET_REQUEST_FRAME_EXTENTS, which
-// it lists in _NET_SUPPORTED; the root window, when it does.
-xcb_window_t rootAnsweringFrameRequests(xcb_connection_t* connection, xcb_window_t window,
-                                        xcb_atom_t request) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
-    std::free(geometry);
-    const xcb_atom_t supported = internedAtom(connection, "_NET_SUPPORTED");
-    if (root == XCB_WINDOW_NONE || supported == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 1024),
-        nullptr);
-    bool answers = false;
-    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        answers = std::find(atoms, atoms + count, request) != atoms + count;
-    }
-    std::free(reply);
-    return answers ? root : xcb_window_t(XCB_WINDOW_NONE);
+// The atoms of the window manager's answers, interned once: the program has one connection.
+struct Atoms {
+    xcb_atom_t frameExtents, wmState, netWmState, maximisedVert, maximisedHorz, requestExtents,
+        supported, supportingCheck;
+};
+
+const Atoms& atoms(xcb_connection_t* c) {
+    static const Atoms a{internedAtom(c, "_NET_FRAME_EXTENTS"),
+                         internedAtom(c, "WM_STATE"),
+                         internedAtom(c, "_NET_WM_STATE"),
+                         internedAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                         internedAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                         internedAtom(c, "_NET_REQUEST_FRAME_EXTENTS"),
+                         internedAtom(c, "_NET_SUPPORTED"),
+                         internedAtom(c, "_NET_SUPPORTING_WM_CHECK")};
+    return a;
 }
 
-// The frame the window manager will put round a window not yet mapped: asked of it, and
-// waited for a little. Placed with it, the window is mapped where it belongs instead of being
-// moved there once framed, which the user would see as a jump a frame or two late. The request
-// can go out ahead, and the answer be waited for later.
-bool requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t request = internedAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE) return false;
-    const xcb_window_t root = rootAnsweringFrameRequests(connection, window, request);
-    if (root == XCB_WINDOW_NONE) return false;
+// A 32-bit property of a window as a list; empty when it is missing or of another type.
+std::vector<quint32> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                xcb_atom_t type, quint32 longest) {
+    std::vector<quint32> values;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longest), nullptr);
+    if (reply && reply->type == type && reply->format == 32) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+        values.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// The atoms the running window manager supports; none without a manager. A manager that has
+// ended can leave _NET_SUPPORTED behind: only a check window that names itself counts.
+std::vector<quint32> managerSupports(xcb_connection_t* c) {
+    const Atoms& a = atoms(c);
+    const xcb_window_t root = rootWindow(c);
+    const auto check = property32(c, root, a.supportingCheck, XCB_ATOM_WINDOW, 1);
+    if (check.empty()) return {};
+    const auto self = property32(c, check[0], a.supportingCheck, XCB_ATOM_WINDOW, 1);
+    if (self.empty() || self[0] != check[0]) return {};
+    return property32(c, root, a.supported, XCB_ATOM_ATOM, 4096);
+}
+
+bool contains(const std::vector<quint32>& list, xcb_atom_t atom) {
+    return std::find(list.begin(), list.end(), atom) != list.end();
+}
+
+// The frame the window manager put round the window (_NET_FRAME_EXTENTS: left, right, top,
+// bottom), in device pixels; nothing while it has not said.
+std::optional<QMargins> frameExtents(xcb_connection_t* c, xcb_window_t window) {
+    const auto v = property32(c, window, atoms(c).frameExtents, XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4) return {};
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+// Asks the manager for the frame it will give a window not yet mapped; it answers by setting
+// _NET_FRAME_EXTENTS, which arrives as an event.
+void requestFrameExtents(xcb_connection_t* c, xcb_window_t window) {
+    const Atoms& a = atoms(c);
+    if (!contains(managerSupports(c), a.requestExtents)) return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = request;
-    xcb_send_event(connection, 0, root,
+    message.type = a.requestExtents;
+    xcb_send_event(c, 0, rootWindow(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    return true;
+    xcb_flush(c);
 }
 
-// Looks again every 250 µs until found() holds, 50 ms at most: what the window manager is
-// asked for comes from another process. Whether it came.
-template <class Found> bool lookBriefly(Found found) {
-    constexpr auto kWait = std::chrono::milliseconds(50);
-    constexpr auto kPoll = std::chrono::microseconds(250);
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-        if (found()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-}
-
-QMargins awaitedFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    std::optional<QMargins> frame;
-    lookBriefly([&] { return (frame = frameExtentsProperty(connection, window)).has_value(); });
-    return frame.value_or(QMargins());
-}
-
-// A window hidden a moment ago may still be held by the window manager, which lets go of it
-// (puts it back on the root window and removes its WM_STATE, or sets it to withdrawn) only as
-// it handles the hiding; mapped again before that, the window was left without a frame. So a
-// window shown again waits for that, a little at most.
-bool heldByManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState) {
-    enum : quint32 { kWithdrawn = 0, kNormal = 1, kIconic = 3 };
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 1), nullptr);
-    quint32 state = kWithdrawn;
-    if (reply && reply->type == wmState && reply->format == 32 &&
-        xcb_get_property_value_length(reply) >= 4)
-        state = *static_cast<const quint32*>(xcb_get_property_value(reply));
-    std::free(reply);
-    if (state == kNormal) return true;
-    if (state == kIconic) return false; // managed on purpose; the manager shows it itself
-    // Withdrawn, but perhaps not yet handed back from the manager's frame.
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    const bool framed = tree && tree->parent != tree->root;
-    std::free(tree);
-    return framed;
-}
-
-void waitUntilWithdrawn(xcb_connection_t* connection, xcb_window_t window) {
-    static const xcb_atom_t wmState = internedAtom(connection, "WM_STATE");
-    if (wmState == XCB_ATOM_NONE) return;
-    lookBriefly([&] { return !heldByManager(connection, window, wmState); });
-}
-
-// Only an X11 window manager frames a window after it is shown; elsewhere the margins known at
-// once are all there will be.
-bool frameComesLater() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+bool near(const QRect& a, const QRect& b) {
+    // A pixel either way: at a fractional scale the way back from device pixels rounds.
+    return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1 &&
+           qAbs(a.width() - b.width()) <= 1 && qAbs(a.height() - b.height()) <= 1;
 }
 
 bool inNormalState(const QWidget* window) {
@@ -176,146 +124,265 @@ bool inNormalState(const QWidget* window) {
 
 } // namespace
 
-QMargins frameMargins(const QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection()) {
+QMarginsF frameMarginsF(const QWidget* window) {
+    if (xcb_connection_t* c = x11Connection()) {
         // Asked of the server each time: the toolkit keeps the first answer it got, which can
-        // be from before the manager framed the window.
+        // be from before the manager framed the window. Read in device pixels, and turned into
+        // the window's own here.
         const WId id = window->internalWinId();
-        return id ? reportedFrameExtents(x11->connection(), xcb_window_t(id)) : QMargins();
+        const QMargins device =
+            id ? frameExtents(c, xcb_window_t(id)).value_or(QMargins()) : QMargins();
+        return QMarginsF(device) / window->devicePixelRatio();
     }
     const QRect inner = window->geometry();
     const QRect outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return QMarginsF(inner.left() - outer.left(), inner.top() - outer.top(),
+                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
-QMargins askedFrameMargins(const QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const WId id = window->internalWinId();
-    if (!x11 || !x11->connection() || !id) return {};
-    if (!requestFrameExtents(x11->connection(), xcb_window_t(id))) return {};
-    return awaitedFrameExtents(x11->connection(), xcb_window_t(id));
+QMargins frameMargins(const QWidget* window) {
+    return frameMarginsF(window).toMargins();
 }
 
-void FramePlacement::askFrameAhead() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const WId id = m_window->internalWinId();
-    if (!x11 || !x11->connection() || !id || !marginsSeen().value(kindOf(m_window)).isNull())
-        return;
-    m_askedAhead = requestFrameExtents(x11->connection(), xcb_window_t(id));
+QRect clientWithin(const QRect& outer, const QMarginsF& frame) {
+    const QRectF inner = QRectF(outer).marginsRemoved(frame);
+    const QPoint topLeft(qRound(inner.left()), qRound(inner.top()));
+    const QPoint bottomRight(qRound(inner.right()), qRound(inner.bottom()));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
 }
 
-QRect centredOnScreen(const QWidget* window, const QMargins& frame) {
+QRect centredOnScreen(const QWidget* window, const QMarginsF& frame) {
     const QScreen* screen = window->screen();
     if (!screen) return window->geometry();
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window->size().grownBy(frame);
-    const QPoint corner(area.left() + (area.width() - outer.width()) / 2,
-                        area.top() + (area.height() - outer.height()) / 2);
-    return QRect(corner + QPoint(frame.left(), frame.top()), window->size());
+    const QRectF area = screen->availableGeometry();
+    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
+    const QPointF client(area.left() + (area.width() - outer.width()) / 2 + frame.left(),
+                         area.top() + (area.height() - outer.height()) / 2 + frame.top());
+    return QRect(QPoint(qRound(client.x()), qRound(client.y())), window->size());
+}
+
+QRect fillingScreen(const QWidget* window, const QMarginsF& frame) {
+    const QScreen* screen = window->screen();
+    if (!screen) return window->geometry();
+    return clientWithin(screen->availableGeometry(), frame);
+}
+
+bool maximisesWindows() {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return true;
+    const Atoms& a = atoms(c);
+    const auto supported = managerSupports(c);
+    return contains(supported, a.netWmState) && contains(supported, a.maximisedVert) &&
+           contains(supported, a.maximisedHorz);
 }
 
 FramePlacement::FramePlacement(QWidget* window, When when, ClientFor clientFor)
     : QObject(window), m_window(window), m_when(when), m_clientFor(std::move(clientFor)) {
     window->installEventFilter(this);
-    m_look.setInterval(kLookInterval);
-    connect(&m_look, &QTimer::timeout, this, [this] {
-        if (++m_looks > kMaxLooks) return stop();
-        follow(true);
+    m_follow.setSingleShot(true);
+    m_follow.setInterval(kFollowMs);
+    // The manager never answered, or answered late: the window is placed with the frame it has.
+    connect(&m_follow, &QTimer::timeout, this, [this] {
+        if (m_pendingShow) return std::exchange(m_pendingShow, {})();
+        const QMarginsF frame = frameMarginsF(m_window);
+        if (frame != m_placedWith && standsWherePut() && m_window->isVisible() &&
+            inNormalState(m_window))
+            placeWith(frame);
+        stopFollowing();
     });
+    if (x11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-void FramePlacement::start() {
-    m_active = true;
-    m_settledOnce = false;
-    m_tries = 0;
-    m_looks = 0;
-    m_settled = 0;
-    m_look.start();
+FramePlacement::~FramePlacement() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
 }
 
-// The frame stands where it belongs: the placement is over, but the looks run out their time
-// in case the manager reports yet another frame.
-void FramePlacement::settle(const QMargins& frame) {
-    m_active = false;
-    m_done = m_when == When::FirstRestore;
-    m_settledOnce = true;
-    m_placedAt = m_window->geometry();
-    m_placedWith = frame;
+// The window's native events: Qt selects them for its own windows; they are asked for here as
+// well so that the placement never depends on that.
+void FramePlacement::watchNativeWindow() {
+    xcb_connection_t* c = x11Connection();
+    const auto id = xcb_window_t(m_window->internalWinId());
+    if (!c || !id || id == m_watched) return;
+    m_watched = id;
+    constexpr quint32 kWanted = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    if (attributes && (attributes->your_event_mask & kWanted) != kWanted) {
+        const quint32 mask = attributes->your_event_mask | kWanted;
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+    }
+    std::free(attributes);
+    reported(Report::ManagerState); // a native window made again may be managed already
 }
 
-void FramePlacement::stop() {
-    m_active = false;
-    m_look.stop();
-    m_done = m_when == When::FirstRestore;
+void FramePlacement::askFrameAhead() {
+    watchNativeWindow();
+    xcb_connection_t* c = x11Connection();
+    if (c && m_watched && !frameExtents(c, m_watched)) requestFrameExtents(c, m_watched);
 }
 
 void FramePlacement::place() {
-    if (m_done) return;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const bool onX11 = x11 && x11->connection() && m_window->internalWinId();
-    const auto id = xcb_window_t(m_window->internalWinId());
-    if (onX11 && m_placedBefore) waitUntilWithdrawn(x11->connection(), id);
-    m_placedBefore = true;
-    const bool askedAhead = std::exchange(m_askedAhead, false);
-    start();
-    QMargins frame = frameMargins(m_window);
-    if (frame.isNull()) frame = marginsSeen().value(kindOf(m_window));
-    if (frame.isNull() && onX11 && askedAhead) frame = awaitedFrameExtents(x11->connection(), id);
-    if (frame.isNull()) frame = askedFrameMargins(m_window);
-    m_window->setGeometry(m_clientFor(frame));
+    watchNativeWindow();
+    const QMarginsF frame = frameMarginsF(m_window);
+    // Not framed yet: the manager is asked for the frame it will give, and its answer places
+    // the window again. Meanwhile it stands as it would without a frame.
+    if (xcb_connection_t* c = x11Connection(); c && m_watched && frame.isNull())
+        requestFrameExtents(c, m_watched);
+    placeWith(frame);
+    m_follow.start();
 }
 
-// One more look at the frame: record its margins, and ask again where it is not yet in place.
-// Until the manager has framed the window the first request stands; once the frame has stood
-// in place for a few looks (a late answer to an earlier request could still move it) the
-// placement is over.
-void FramePlacement::follow(bool look) {
-    if (!m_window->isVisible() || !inNormalState(m_window)) return;
-    const QMargins frame = frameMargins(m_window);
-    if (!frame.isNull()) marginsSeen().insert(kindOf(m_window), frame);
-    const bool framed = !frame.isNull() || !frameComesLater();
-    if (!framed) return;
-    if (!m_active) {
-        // A frame changed round a window still where it was put is the manager's late report;
-        // a user's move would have moved the window itself.
-        if (m_settledOnce && m_look.isActive() && frame != m_placedWith &&
-            m_window->geometry() == m_placedAt) {
-            m_window->setGeometry(m_clientFor(frame));
-            m_placedAt = m_window->geometry();
-            m_placedWith = frame;
+bool FramePlacement::heldByManager() {
+    if (m_window->isVisible() || !m_watched) return false;
+    // Read now rather than from the last report handled: the hiding may be that recent. Once
+    // the manager lets go, its change of WM_STATE and its putting the window back on the root
+    // window arrive as events.
+    reported(Report::ManagerState);
+    return m_managed || inManagersFrame();
+}
+
+bool FramePlacement::inManagersFrame() const {
+    xcb_connection_t* c = x11Connection();
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(m_watched)), nullptr);
+    const bool framed = tree && tree->parent != tree->root;
+    std::free(tree);
+    return framed;
+}
+
+void FramePlacement::showOnceLetGo(std::function<void()> show) {
+    m_pendingShow = std::move(show);
+    m_follow.start();
+}
+
+void FramePlacement::placeUnlessMaximised() {
+    if (!x11Connection()) return;
+    m_unlessMaximised = true;
+    watchNativeWindow();
+}
+
+void FramePlacement::readManagerMaximised() {
+    xcb_connection_t* c = x11Connection();
+    const Atoms& a = atoms(c);
+    const auto states = property32(c, m_watched, a.netWmState, XCB_ATOM_ATOM, 64);
+    m_managerMaximised = contains(states, a.maximisedVert) && contains(states, a.maximisedHorz);
+}
+
+void FramePlacement::placeWith(const QMarginsF& frame) {
+    m_placedWith = frame;
+    m_placedAt = m_clientFor(frame);
+    m_acknowledged = false;
+    m_window->setGeometry(m_placedAt);
+}
+
+// The window stands where it was put, or has not been seen there yet (the manager is still
+// moving it); else the user has moved it.
+bool FramePlacement::standsWherePut() const {
+    return !m_acknowledged || near(m_window->geometry(), m_placedAt);
+}
+
+void FramePlacement::stopFollowing() {
+    m_follow.stop();
+}
+
+// Runs after Qt has handled the event the report came with, so the window's geometry and
+// state are already the reported ones.
+void FramePlacement::reported(Report what) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !m_watched) return;
+    const Atoms& a = atoms(c);
+    switch (what) {
+    case Report::ManagerState: {
+        const auto state = property32(c, m_watched, a.wmState, a.wmState, 1);
+        enum : quint32 { kNormal = 1, kIconic = 3 };
+        m_managed = !state.empty() && (state[0] == kNormal || state[0] == kIconic);
+        if (!m_managed) {
+            if (m_pendingShow && !inManagersFrame()) std::exchange(m_pendingShow, {})();
+            return;
         }
+        readManagerMaximised(); // what the manager says of the window's state counts from now
+        // A manager that has taken the window without maximising it will not.
+        if (std::exchange(m_unlessMaximised, false) && !m_managerMaximised) place();
         return;
     }
-    const QRect wanted = m_clientFor(frame);
-    if (m_window->geometry() == wanted) {
-        if (!frameComesLater()) return stop();
-        if (look && ++m_settled >= kSettledLooks) settle(frame);
+    case Report::WindowState:
+        if (m_managed) readManagerMaximised();
+        return;
+    case Report::Frame: {
+        if (!m_follow.isActive() || !m_window->isVisible() || !inNormalState(m_window)) return;
+        const QMarginsF frame = frameMarginsF(m_window);
+        if (frame == m_placedWith) return;
+        if (!standsWherePut()) return stopFollowing();
+        placeWith(frame);
         return;
     }
-    m_settled = 0;
-    if (++m_tries > kMaxTries) return stop();
-    m_window->setGeometry(wanted);
+    case Report::Configured:
+        // Seen where it was put once the manager has taken it: from then on a window elsewhere
+        // has been moved by the user. (While the manager takes the window in, the toolkit can
+        // report a position inside the new frame for a moment.)
+        if (m_follow.isActive() && m_managed && near(m_window->geometry(), m_placedAt))
+            m_acknowledged = true;
+        return;
+    }
+}
+
+bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (!m_watched || eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    std::optional<Report> report;
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window != m_watched) break;
+        const Atoms& a = atoms(x11Connection());
+        if (change->atom == a.frameExtents)
+            report = Report::Frame;
+        else if (change->atom == a.wmState)
+            report = Report::ManagerState;
+        else if (change->atom == a.netWmState)
+            report = Report::WindowState;
+        break;
+    }
+    case XCB_REPARENT_NOTIFY:
+        if (reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == m_watched)
+            report = Report::ManagerState;
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == m_watched)
+            report = Report::Configured;
+        break;
+    default:
+        break;
+    }
+    // Handled once Qt has handled the event too, never inside its event processing.
+    if (report)
+        QMetaObject::invokeMethod(
+            this, [this, what = *report] { reported(what); }, Qt::QueuedConnection);
+    return false;
 }
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_window) return false;
     switch (event->type()) {
+    case QEvent::WinIdChange:
+        watchNativeWindow();
+        break;
+    case QEvent::Hide:
+        stopFollowing();
+        break;
     case QEvent::WindowStateChange: {
+        // A restore counts only once the manager has reported the window maximised: a manager
+        // that clears a state it does not support has restored nothing.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool restored = (change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
                               inNormalState(m_window);
-        if (m_when == When::FirstRestore && restored && !m_done) {
-            start();
-            follow(false); // the restored geometry may have been reported already
+        const bool reportedMaximised = m_managerMaximised || !x11Connection();
+        if (m_when == When::FirstRestore && restored && reportedMaximised && !m_restored) {
+            m_restored = true;
+            place();
         }
         break;
     }
-    case QEvent::Move:
-    case QEvent::Resize:
-        follow(false);
-        break;
     default:
         break;
     }

@@ -39,6 +39,15 @@ if(X11_FOUND)
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/harness)
 endif()
 
+# The window managers the placement of the windows is tried under, each as Debian installs it,
+# and "none" for a bare X server; and the screens' scales, each with a screen that holds the
+# main window's normal bounds at that scale.
+set(KRUM_X11_MANAGERS openbox xfwm4 fvwm none CACHE INTERNAL "")
+set(KRUM_X11_SCALE_SCREENS "1 1280x1024x24" "2 2560x2048x24" CACHE INTERNAL "")
+# The managers that keep the maximised state (the others take the window's maximised state
+# only as a size, or there is no manager): the main window can be restored under them.
+set(KRUM_X11_MAXIMISING_MANAGERS openbox xfwm4 CACHE INTERNAL "")
+
 function(krum_add_x11_test)
   cmake_parse_arguments(X "CUPS;CUPS_NO_DEFAULT" "NAME;TIMEOUT;WORKING_DIRECTORY"
                         "COMMAND;ENV;LABELS" ${ARGN})

@@ -1,11 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# krumlib.sh: the real program started as a user sees it. Source after x11lib.sh.
+# krumlib.sh: the real program started as a user sees it. Sourcing it brings x11lib.sh and
+# startup_steps.sh as well.
 #
+#   krum_test_begin NAME KRUM DATA_DIR
+#                            the opening of a test script: checks that it runs under with-x11
+#                            and makes the scratch directory DIR with the program and the data
+#                            (krum_scratch)
 #   krum_run AREA KRUM       on the private display, in the build directory, with the
 #                            artifacts under tests/AREA/artifacts (X11_ARTIFACTS, emptied
 #                            first): start it, as krum_start does
 #   krum_start LOGDIR KRUM   start it (APP_PID), close the splash window and the notice with
-#                            Return; KRUM_WIN is the main window once it is shown maximised
+#                            Return; KRUM_WIN is the main window once its frame fills the work
+#                            area (maximised, or given that area where the manager does not
+#                            keep a maximised state)
+#
+# Places in the windows are given in layout pixels; KRUM_SCALE (1 unless set, as the
+# program's QT_SCALE_FACTOR) turns them into pixels of the screen.
 #   krum_viewport WIN        echo "SX SY W H": the map viewport's outer box on the screen
 #                            (the client area less the top bar, the side panel and the
 #                            two status lines)
@@ -16,6 +26,10 @@
 #                            objectName) in a client area CW wide
 #   krum_press WIN NAME      a left click on that control of the main window WIN
 
+. "$(dirname "${BASH_SOURCE[0]}")/x11lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/startup_steps.sh"
+
+KRUM_SCALE=${KRUM_SCALE:-1}
 KRUM_MAIN_CAPTION="Электронная карта города Крумь"
 KRUM_SPLASH_CAPTION="Электронная карта города Крумь "
 KRUM_NOTICE_CAPTION="Внимание"
@@ -29,6 +43,11 @@ krum_run() {
     krum_start "$X11_ARTIFACTS/log" "$2" || x11_fail "the main window was not shown maximised"
 }
 
+krum_test_begin() {
+    [ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
+    krum_scratch "$@"
+}
+
 krum_start() {
     local logdir=$1 krum=$2 win
     x11_start_app "$logdir" "$krum"
@@ -39,7 +58,7 @@ krum_start() {
         x11_key "$win" Return || return 1
     fi
     win=$(x11_wait_window "$KRUM_MAIN_CAPTION" 20) || return 1
-    x11_wait_maximised "$win" || return 1
+    x11_wait_filling "$win" || return 1
     KRUM_WIN=$win
 }
 
@@ -87,15 +106,15 @@ krum_control_at() {
 krum_press() {
     local x y cw
     read -r _ _ cw _ < <(x11_geometry "$1")
-    read -r x y < <(krum_control_at "$2" "$cw") || return 2
-    x11_click_in "$1" "$x" "$y"
+    read -r x y < <(krum_control_at "$2" $((cw / KRUM_SCALE))) || return 2
+    x11_click_in "$1" $((x * KRUM_SCALE)) $((y * KRUM_SCALE))
 }
 
 # krum_about_box WIN: the about window's picture frame on the screen.
 krum_about_box() {
     local x y w h
     read -r x y w h < <(x11_geometry "$1")
-    echo "$((x + 5)) $((y + 9)) 356 256"
+    echo "$((x + 5 * KRUM_SCALE)) $((y + 9 * KRUM_SCALE)) $((356 * KRUM_SCALE)) $((256 * KRUM_SCALE))"
 }
 
 # krum_about_picture WIN FILE [FROM]: the about window's picture frame as on screen once it has
@@ -108,13 +127,13 @@ krum_about_picture() {
 }
 
 krum_viewport() {
-    local x y w h
+    local x y w h s=$KRUM_SCALE
     read -r x y w h < <(x11_geometry "$1")
-    echo "$x $((y + 30)) $((w - 228)) $((h - 70))"
+    echo "$x $((y + 30 * s)) $((w - 228 * s)) $((h - 70 * s))"
 }
 
 krum_shared_area() {
-    local x y w h
+    local x y w h s=$KRUM_SCALE
     read -r x y w h < <(x11_geometry "$1")
-    echo "$((x + w - 228)) $((y + 30 + 244)) 228 $((467 - 244))"
+    echo "$((x + w - 228 * s)) $((y + (30 + 244) * s)) $((228 * s)) $(((467 - 244) * s))"
 }

@@ -17,6 +17,11 @@
 #   x11_click_in WIN X Y [BUTTON]      click at a point of WIN's client area
 #   x11_double_click_in WIN X Y [BUTTON]  double-click there (the left button unless told)
 #   x11_geometry WIN                   echo "X Y W H" of WIN's client area on screen
+#   x11_frame WIN                      echo "X Y W H" of WIN's frame: the client area grown by
+#                                      the manager's _NET_FRAME_EXTENTS (none without one)
+#   x11_frame_top WIN                  echo the frame's top extent (0 when not framed)
+#   x11_work_area                      echo "X Y W H" of the manager's work area, the screen
+#                                      without a manager
 #   x11_screenshot FILE.png            the whole screen
 #   x11_pixel FILE.png X Y             echo "R G B" (0..255) of one pixel
 #   x11_snapshot BOX                   echo a checksum of what BOX shows: BOX is "X Y W H" on
@@ -35,6 +40,8 @@
 #                                      or at once when $APP_PID has ended
 #   x11_wait_no_window NAME [10]       0 once no visible window is named NAME
 #   x11_wait_maximised WIN [5]         0 once the window manager has WIN maximised
+#   x11_wait_filling WIN [5]           0 once WIN's frame fills the work area (2 pixels of
+#                                      rounding either way, for a scaled screen)
 #   x11_wait_settled BOX [FROM] [10]   0 once BOX (as for x11_snapshot) has shown nothing new
 #                                      for X11_QUIET seconds (0.3), a blink being nothing new;
 #                                      given FROM, its snapshot from before an action, once it
@@ -114,10 +121,20 @@ x11_wait_no_window() {
 
 # _x11_focused WIN: 0 when WIN has the focus; asks for it every half second, because a window
 # that is still being mapped may miss the first request.
+# Without a window manager nobody answers the request to activate a window: the focus is
+# set on the window itself.
 _x11_focused() {
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    if [ "${KRUM_X11_WM:-}" = none ]; then
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    else
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    fi
     if ((${EPOCHREALTIME//[!0-9]/} - _x11_asked >= 500000)); then
-        xdotool windowactivate "$1" 2>/dev/null
+        if [ "${KRUM_X11_WM:-}" = none ]; then
+            xdotool windowfocus "$1" 2>/dev/null
+        else
+            xdotool windowactivate "$1" 2>/dev/null
+        fi
         _x11_asked=${EPOCHREALTIME//[!0-9]/}
     fi
     return 1
@@ -166,6 +183,47 @@ x11_geometry() {
         /^ *Width:/ { w = $NF }
         /^ *Height:/ { h = $NF }
         END { print x, y, w, h }'
+}
+
+_x11_extents() { # WIN: "L R T B", zeros when the manager has not framed WIN
+    local e
+    e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+    echo "${e:-0 0 0 0}"
+}
+
+x11_frame() {
+    local x y w h l r t b
+    read -r x y w h < <(x11_geometry "$1")
+    read -r l r t b < <(_x11_extents "$1")
+    echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+x11_frame_top() {
+    local l r t b
+    read -r l r t b < <(_x11_extents "$1")
+    echo "$t"
+}
+
+x11_work_area() {
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' | tr -d , | cut -d' ' -f1-4)
+    [ -n "$area" ] || area="0 0 $(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')"
+    echo "$area"
+}
+
+_x11_filling() { # WIN
+    local fx fy fw fh ax ay aw ah d
+    read -r fx fy fw fh < <(x11_frame "$1")
+    read -r ax ay aw ah < <(x11_work_area)
+    for d in $((fx - ax)) $((fy - ay)) $((fw - aw)) $((fh - ah)); do
+        ((d >= -2 && d <= 2)) || return 1
+    done
+}
+
+x11_wait_filling() {
+    wait_until "${2:-5}" _x11_filling "$1" && return 0
+    echo "x11lib: the frame of window $1 is $(x11_frame "$1"), not the work area $(x11_work_area)" >&2
+    return 1
 }
 
 x11_click_in() {

@@ -153,6 +153,10 @@ void TestMainWindow::windowAndRegions() {
     form.showMaximized();
     QVERIFY(form.isMaximized());
     QCOMPARE(form.normalGeometry(), QRect(521, 22, 383, 733));
+    // A user restores a window seen maximised: under X11, once the manager has maximised it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTRY_COMPARE(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
+                     form.screen()->availableGeometry());
     // Restored, the frame has the normal bounds: under a window manager the client area is the
     // smaller. The frame stands a few looks before the window is left to the user. Looked at
     // here every 50 ms until it has stood there for three looks: the frame is read from the

@@ -2,21 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # view.sh KRUM VIEWCHECK
 #
-# The real program, maximised on an 800 x 600 screen where no scale below clamps: the map
-# viewport at the left, the side panel 228 wide at the right. "500м", then "125м", then the
+# The real program on an 800 x 600 screen where no scale below clamps, its frame filling the
+# work area under the window manager with-x11 runs (maximised, or given that area where the
+# manager keeps no maximised state): the map viewport at the left, the side panel 228 wide at
+# the right, laid out for the size the window has. "500м", then "125м", then the
 # right arrow: the view must show the map pixel for pixel at the scroll positions that the
 # scale changes give (the centre of the view kept), then 8 pixels further right. "Выход"
 # ends the program with 0. Run under with-x11.
 set -uo pipefail
 krum=$1
 viewcheck=$2
-. "$KRUM_HARNESS_DIR/x11lib.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-krum_run mainwindow_x11 "$krum"
+krum_run "mainwindow_x11/$KRUM_X11_WM" "$krum"
 win=$KRUM_WIN
 read -r cx cy cw ch < <(x11_geometry "$win")
-[ "$cx" -eq 0 ] && [ "$cw" -eq 800 ] || x11_fail "client area $cx $cy $cw $ch is not the screen's width"
 read -r sx sy w h < <(krum_viewport "$win")
 w2=$((w / 2))
 h2=$((h / 2))

@@ -391,6 +391,8 @@ void TSDIAppForm::createControls() {
              QStringLiteral("Примечание к выбранной организации"));
     krum::platform::refuseMiddleClickPaste(Edit1);
     krum::platform::refuseMiddleClickPaste(Edit2);
+    krum::platform::pasteWithFewQuestions(Edit1);
+    krum::platform::pasteWithFewQuestions(Edit2);
     arrangeSharedArea(SharedArea::Sponsor);
 
     // Focus order: the bar, then the side panel; a group box passes the focus to its controls,

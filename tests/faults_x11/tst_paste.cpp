@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The paste keys in the search boxes on a real X server, with the clipboard owned by another
+// program that answers, and by one that never answers.
+
+#include "startup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+// Another program owning CLIPBOARD on a connection of its own, offering its text in the forms
+// a desktop program offers and handing it out in UTF-8 in each; or it tells its formats and then
+// hangs; or, hung, it never reads its connection.
+class ClipboardOwner {
+  public:
+    enum Answers { Everything, FormatsOnly, Nothing };
+    ClipboardOwner(const QByteArray& text, Answers answers) : m_text(text), m_answers(answers) {
+        m_c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_clipboard = atom(m_c, "CLIPBOARD");
+        m_targets = atom(m_c, "TARGETS");
+        m_utf8 = atom(m_c, "UTF8_STRING");
+        m_offered = {m_targets,
+                     m_utf8,
+                     atom(m_c, "text/plain;charset=utf-8"),
+                     atom(m_c, "STRING"),
+                     atom(m_c, "TEXT"),
+                     atom(m_c, "text/plain")};
+        xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr);
+        m_owns = owner && owner->owner == m_window;
+        std::free(owner);
+        if (answers != Nothing) m_answerer = std::thread([this] { answer(); });
+    }
+    ~ClipboardOwner() {
+        m_stop = true;
+        xcb_client_message_event_t wake{}; // for the answerer, waiting for an event
+        wake.response_type = XCB_CLIENT_MESSAGE;
+        wake.format = 32;
+        wake.window = m_window;
+        wake.type = m_targets;
+        xcb_send_event(m_c, 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&wake));
+        xcb_flush(m_c);
+        if (m_answerer.joinable()) m_answerer.join();
+        xcb_destroy_window(m_c, m_window); // and with it the ownership
+        xcb_disconnect(m_c);
+    }
+    bool owns() const { return m_owns; }
+
+  private:
+    void answer() {
+        while (!m_stop) {
+            xcb_generic_event_t* event = xcb_wait_for_event(m_c);
+            if (!event) return;
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+                if (request->target != m_targets && m_answers == FormatsOnly) {
+                    std::free(event);
+                    continue; // hung from now on
+                }
+                xcb_atom_t property = request->property;
+                if (request->target == m_targets) {
+                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                        XCB_ATOM_ATOM, 32, uint32_t(m_offered.size()),
+                                        m_offered.data());
+                } else if (std::find(m_offered.begin(), m_offered.end(), request->target) !=
+                           m_offered.end()) {
+                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                        request->target, 8, static_cast<uint32_t>(m_text.size()),
+                                        m_text.constData());
+                } else {
+                    property = XCB_ATOM_NONE;
+                }
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = property;
+                xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char*>(&notify));
+                xcb_flush(m_c);
+            }
+            std::free(event);
+        }
+    }
+
+    QByteArray m_text;
+    Answers m_answers;
+    xcb_connection_t* m_c = nullptr;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_clipboard = 0, m_targets = 0, m_utf8 = 0;
+    std::vector<xcb_atom_t> m_offered;
+    bool m_owns = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_answerer;
+};
+
+} // namespace
+
+class TestPaste : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void pasteKeys_data();
+    void pasteKeys();
+
+  private:
+    std::unique_ptr<krum::Startup> startup_;
+    QLineEdit* edit_ = nullptr;
+};
+
+void TestPaste::initTestCase() {
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X server");
+    krum::StartupEnvironment env;
+    env.exeDir = KRUM_TEST_DATA_DIR "/";
+    env.reportFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
+    env.showModal = [](QDialog&) {}; // the splash and the notice close at once
+    startup_ = std::make_unique<krum::Startup>(env);
+    QVERIFY(startup_->prepare());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!edit_) edit_ = window->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    QVERIFY(edit_);
+    edit_->window()->show();
+    edit_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit_->window()));
+    edit_->window()->activateWindow();
+    edit_->setFocus();
+}
+
+void TestPaste::pasteKeys_data() {
+    QTest::addColumn<QString>("owner"); // "program", "another", "formats only", "hung"
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("the program's own text, Ctrl+V")
+        << "program" << QKeySequence(Qt::CTRL | Qt::Key_V) << QStringLiteral("Реклама");
+    QTest::newRow("another program's text, Shift+Insert")
+        << "another" << QKeySequence(Qt::SHIFT | Qt::Key_Insert) << QStringLiteral("Торговая");
+    // Qt waits 5 s for each question to an owner that does not answer; its own paste asked two
+    // or more (10 s with these owners), ours asks one.
+    QTest::newRow("an owner hung after its formats")
+        << "formats only" << QKeySequence(Qt::CTRL | Qt::Key_V) << QString();
+    QTest::newRow("a hung owner") << "hung" << QKeySequence(Qt::CTRL | Qt::Key_V) << QString();
+}
+
+void TestPaste::pasteKeys() {
+    QFETCH(QString, owner);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, pasted);
+    edit_->clear();
+    std::unique_ptr<ClipboardOwner> other;
+    if (owner == "program") {
+        QGuiApplication::clipboard()->setText(pasted, QClipboard::Clipboard);
+    } else {
+        const auto answers = owner == "hung"           ? ClipboardOwner::Nothing
+                             : owner == "formats only" ? ClipboardOwner::FormatsOnly
+                                                       : ClipboardOwner::Everything;
+        other = std::make_unique<ClipboardOwner>(pasted.toUtf8(), answers);
+        QVERIFY(other->owns());
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    }
+    QElapsedTimer held;
+    held.start();
+    QTest::keySequence(edit_, keys);
+    const qint64 ms = held.elapsed();
+    QCOMPARE(edit_->text(), pasted);
+    qInfo("%s: the paste held the window %lld ms", qPrintable(owner), ms);
+    if (owner == "hung" || owner == "formats only")
+        QVERIFY2(ms < 9000, "the window waited for more than one question");
+}
+
+QTEST_MAIN(TestPaste)
+#include "tst_paste.moc"

@@ -574,7 +574,7 @@ void Conveniences::openFinder() {
     finder_->setEntries(db_);
     const int result = finder_->exec();
     c_.window->activateWindow(); // the focus set below is the main window's
-    if (result != QDialog::Accepted) return;
+    if (result != QDialog::Accepted || !finder_->hasChoice()) return;
     const Finder::Target target = finder_->chosen();
     if (const int* street = std::get_if<int>(&target)) {
         c_.ButStreet->click();

@@ -28,7 +28,8 @@ class Finder : public QDialog {
 
     // The entries to search, in the order they are listed; the text typed stays.
     void setEntries(const MapDatabase& db);
-    // After exec() returned Accepted.
+    // Whether an entry was chosen (the dialog may also be accepted from outside), and which.
+    bool hasChoice() const { return chosen_ >= 0; }
     const Target& chosen() const { return targets_[std::size_t(chosen_)]; }
 
   protected:

@@ -580,10 +580,12 @@ void TestConveniences::finder() {
     showActive(form);
     QStringList listed;
     driveFinder(typed, -1, &listed);
-    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    child<QPushButton>(form, "ButAdm")->click(); // the finder opens from a category list too
+    QTRY_COMPARE(QApplication::focusWidget(), child(form, "ListBox2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(listed, entries);
     QCOMPARE(f->state.SelStreet, 0); // closing it chose nothing
-    QVERIFY(!f->state.StreetMode && !f->state.FirmMode && !f->state.OfficeMode);
+    QVERIFY(!f->state.StreetMode && !f->state.FirmMode && f->state.OfficeMode);
 }
 
 // (typed, entry) -> what the directory shows, as the user's own choice there shows it.

@@ -24,9 +24,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <algorithm>
@@ -146,6 +149,7 @@ class Session {
         QObject::connect(&m_closer, &QTimer::timeout, [this] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 ++modalsClosed;
+                if (dialog->objectName() == QStringLiteral("Finder") && useFinder(dialog)) return;
                 dialog->accept();
             }
         });
@@ -239,6 +243,53 @@ class Session {
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
+    // A drag of the map with the left button, from a display point of Image1 by `by` pixels
+    // in `steps` moves: the press, then the view following the pointer.
+    void drag(QPoint from, QPoint by, int steps) {
+        const int before = modalsClosed;
+        auto* image = m_ui->Image1;
+        const QPoint global = image->mapToGlobal(from);
+        const auto send = [image](QEvent::Type type, QPoint g, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, image->mapFromGlobal(g), g, Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+            QApplication::sendEvent(image, &e);
+        };
+        send(QEvent::MouseButtonPress, global, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, global + by * i / steps, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, global + by, Qt::NoButton);
+        m_expectedModals = 0;
+        m_modalsBefore = before;
+    }
+    // A key on the map, which a click or Tab gives the focus; the menu key opens the magnifier.
+    void mapKey(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const int before = modalsClosed;
+        m_ui->ScrollBox1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_ui->ScrollBox1, k, mods);
+        m_expectedModals =
+            k == Qt::Key_Menu || (k == Qt::Key_F10 && mods == Qt::ShiftModifier) ? 1 : 0;
+        m_modalsBefore = before;
+    }
+    // The wheel turned over a point of the viewport, `notches` up (negative: down).
+    void wheel(QPoint at, int notches, Qt::KeyboardModifiers mods) {
+        QWidget* viewport = m_ui->ScrollBox1->viewport();
+        QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    }
+    // Ctrl+F, the text typed into the finder and its entry `row` chosen (none past the last).
+    void find(const QString& text, int row) {
+        const int before = modalsClosed;
+        m_findText = text;
+        m_findRow = row;
+        // The window's own Ctrl+F, whether or not the offscreen platform made the window active
+        // again after the last modal window (a window shortcut waits for that).
+        for (QShortcut* shortcut : m_form->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_F)) emit shortcut->activated();
+        m_findText.clear();
+        m_expectedModals = 1;
+        m_modalsBefore = before;
+    }
     void tick(int timer) {
         if (timer == 1)
             krumtest::tick(m_ui->Timer1);
@@ -331,6 +382,23 @@ class Session {
     }
 
   private:
+    // Types the planned text into the finder and chooses the planned entry, or closes it.
+    bool useFinder(QDialog* finder) {
+        if (m_findText.isEmpty()) return false;
+        auto* edit = finder->findChild<QLineEdit*>(QStringLiteral("FinderEdit"));
+        auto* list = finder->findChild<QListWidget*>(QStringLiteral("FinderList"));
+        if (!edit || !list) return false;
+        edit->setText(m_findText);
+        m_findText.clear();
+        if (m_findRow >= list->count()) {
+            finder->reject();
+            return true;
+        }
+        list->setCurrentRow(m_findRow);
+        QTest::keyClick(list, Qt::Key_Return);
+        return true;
+    }
+
     bool checkMap() {
         const krum::SharedState& s = m_startup->state();
         const QImage& map = MainWindowProbe::mapPicture(*m_form);
@@ -418,6 +486,8 @@ class Session {
     QByteArray m_streetsBefore;
     int m_expectedModals = 0;
     int m_modalsBefore = 0;
+    QString m_findText; // what the next finder is given, while Ctrl+F runs
+    int m_findRow = 0;
 };
 
 } // namespace soak

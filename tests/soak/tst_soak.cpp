@@ -54,7 +54,8 @@ class RandomUser {
         : m_s(session), m_f(session.form()), m_ui(session.ui()), m_r(seed) {}
 
     QString act() {
-        const int w = m_r.below(100);
+        const int w = m_r.below(110);
+        if (w >= 100) return convenience();
         if (w < 30) return tick();
         if (w < 45) return press();
         if (w < 63) return button();
@@ -198,6 +199,58 @@ class RandomUser {
             .arg(at);
     }
 
+    // A drag of the map, a key on it, Ctrl+wheel at a point, or a word in the finder.
+    QString convenience() {
+        const int w = m_r.below(100);
+        const QRect view = m_s.visibleMap();
+        if (w < 35) {
+            const QPoint from(view.left() + m_r.below(view.width()),
+                              view.top() + m_r.below(view.height()));
+            const QPoint by(m_r.below(601) - 300, m_r.below(601) - 300);
+            const int steps = 1 + m_r.below(6);
+            m_s.drag(from, by, steps);
+            return QStringLiteral("drag from %1, %2 by %3, %4 in %5 moves")
+                .arg(from.x())
+                .arg(from.y())
+                .arg(by.x())
+                .arg(by.y())
+                .arg(steps);
+        }
+        if (w < 70) {
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+                {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_Right, Qt::NoModifier},
+                {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_PageUp, Qt::NoModifier},    {Qt::Key_PageDown, Qt::NoModifier},
+                {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+                {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
+                {Qt::Key_Menu, Qt::NoModifier},      {Qt::Key_F10, Qt::ShiftModifier}};
+            const auto [k, mods] = keys[m_r.below(int(std::size(keys)))];
+            m_s.mapKey(k, mods);
+            return QStringLiteral("key %1 on the map").arg(QKeySequence(int(mods) | k).toString());
+        }
+        if (w < 85) {
+            const QSize visible = m_ui.ScrollBox1->visibleSize();
+            const QPoint at(m_r.below(visible.width()), m_r.below(visible.height()));
+            const int notches = m_r.below(5) - 2;
+            m_s.wheel(at, notches, Qt::ControlModifier);
+            return QStringLiteral("Ctrl+wheel %1 at %2, %3").arg(notches).arg(at.x()).arg(at.y());
+        }
+        // A piece of a name, in any case, as a user remembers it.
+        const krum::MapDatabase& db = m_s.db();
+        QString name = m_r.chance(50) && db.StreetCount() > 0
+                           ? soak::decoded(db.Streets[1 + m_r.below(db.StreetCount())].Name.view())
+                       : db.FirmCount() > 0
+                           ? soak::decoded(db.Firms[1 + m_r.below(db.FirmCount())].Name.view())
+                           : QStringLiteral("а");
+        const int start = m_r.below(int(name.size()));
+        QString word = name.mid(start, 1 + m_r.below(5));
+        if (m_r.chance(30)) word = word.toLower();
+        if (word.trimmed().isEmpty()) word = QStringLiteral("а");
+        const int row = m_r.below(4);
+        m_s.find(word, row);
+        return QStringLiteral("finder \"%1\", entry %2").arg(word).arg(row);
+    }
+
     QString resize() {
         if (m_r.chance(50)) {
             m_s.resizeWindow({});
@@ -304,6 +357,19 @@ void TestSoak::eachKindOnce() {
              s.resizeWindow({640, 480});
          }},
         {"maximised", [&] { s.resizeWindow({}); }},
+        {"drag the map",
+         [&] {
+             s.drag({300, 300}, {-120, 80}, 4);
+         }},
+        {"Ctrl+wheel over the map",
+         [&] {
+             s.wheel({200, 150}, 1, Qt::ControlModifier);
+         }},
+        {"PageDown on the map", [&] { s.mapKey(Qt::Key_PageDown); }},
+        {"menu key on the map", [&] { s.mapKey(Qt::Key_Menu); }},
+        {"a street in the finder", [&] { s.find(streetLetter.toLower(), 0); }},
+        {"an organisation in the finder",
+         [&] { s.find(soak::decoded(db.Firms[1].Name.view()).mid(1, 3), 0); }},
         {"exit and open again", [&] { s.click(ui.Button4); }},
     };
     int i = 0;

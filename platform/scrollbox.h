@@ -9,7 +9,8 @@
 // The content lies in the viewport at minus the positions, so its geometry and the points of
 // its mouse events are in content coordinates. A picture control as content is painted by the
 // viewport itself, the visible part of its picture at the scroll offset: a scroll is then an
-// update of the view, never a copy of the pixels still in view.
+// update of the view, never a copy of the pixels still in view. Presses over the content reach
+// the content widget; the viewport sees only those beside it, and the wheel.
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -1045,8 +1045,36 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Shape& s : drawing.shapes)
-        paintShape(p, s);
+    // Neighbouring areas of one colour are painted as one, so that where two
+    // blocks share an edge the smoothing leaves no seam of the land under them.
+    for (std::size_t k = 0; k < drawing.shapes.size();) {
+        const Shape& s = drawing.shapes[k];
+        const auto flat = [](Shape::Kind kind) {
+            return kind == Shape::Land || kind == Shape::Residential || kind == Shape::Green ||
+                   kind == Shape::Water || kind == Shape::Paved;
+        };
+        if (!flat(s.kind)) {
+            paintShape(p, s);
+            ++k;
+            continue;
+        }
+        QPainterPath area;
+        std::size_t end = k;
+        for (; end < drawing.shapes.size() && drawing.shapes[end].kind == s.kind; ++end) {
+            QPainterPath one;
+            one.setFillRule(Qt::OddEvenFill);
+            one.addPolygon(QPolygonF(drawing.shapes[end].points));
+            one.closeSubpath();
+            area = area.united(one);
+        }
+        const QRgb colour = s.kind == Shape::Land          ? kLand
+                            : s.kind == Shape::Residential ? kResidential
+                            : s.kind == Shape::Green       ? kGreen
+                            : s.kind == Shape::Water       ? kWater
+                                                           : kStreet;
+        p.fillPath(area, QColor(colour));
+        k = end;
+    }
     paintHouses(p, set, drawing);
     QPainterPath water, bridges;
     for (const Shape& s : drawing.shapes) {

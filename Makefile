@@ -135,13 +135,10 @@ latency: deps build
 # each run unless given). A failure prints the seed and the action index, and how to replay it.
 SOAK_ACTIONS ?= 100000
 SOAK_SEED ?= $(shell date +%s)
-# QtTest ends a test function after 300 s; the long session takes several times that. A
-# generous 20 ms an action (they take about 4 ms here).
-SOAK_TIMEOUT_MS ?= $(shell echo $$(( $(SOAK_ACTIONS) * 20 )))
+# The session sets QtTest's limit on its time from its length (tests/soak/tst_soak.cpp).
 
 soak: deps build
 	KRUM_SOAK_SEED=$(SOAK_SEED) KRUM_SOAK_ACTIONS=$(SOAK_ACTIONS) QT_QPA_PLATFORM=offscreen \
-	  QTEST_FUNCTION_TIMEOUT=$(SOAK_TIMEOUT_MS) \
 	  XDG_RUNTIME_DIR=$(abspath $(BUILD))/xdg-runtime $(BUILD)/tests/soak/test_soak randomSession
 
 # Only the valgrind memcheck tests (they also run in `make test`).

@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "painttrace.h"
 #include "startup.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     krum::guardStandardStreams(); // before anything opens a file
     if (const auto code = krum::answerCommandLine(argc, argv)) return *code;
     krum::startEarlyWork();
+    krum::platform::preferX11WhereReachable(argc, argv);
     auto opening = std::make_unique<krum::DisplayOpening>(argc, argv);
     QApplication app(argc, argv);
     opening.reset();

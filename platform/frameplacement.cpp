@@ -376,8 +376,11 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool restored = (change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
                               inNormalState(m_window);
-        const bool reportedMaximised = m_managerMaximised || !x11Connection();
-        if (m_when == When::FirstRestore && restored && reportedMaximised && !m_restored) {
+        if (m_when != When::FirstRestore || !restored || m_restored) break;
+        // The manager's last reports may still wait to be handled: what it says now counts
+        // too, but only to tell that it had the window maximised.
+        if (!m_managerMaximised && x11Connection()) reported(Report::ManagerState);
+        if (m_managerMaximised || !x11Connection()) {
             m_restored = true;
             place();
         }

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -419,5 +420,22 @@ void TestSoak::randomSession() {
     QCOMPARE(s.shutdown(), 0);
 }
 
-QTEST_MAIN(TestSoak)
+// QtTest ends a test function after 300 s unless told otherwise; the random session's limit
+// follows its length instead: a generous 20 ms an action (about 1 ms here, 3.3 ms under the
+// sanitizers), and never below QtTest's own. A limit given in QTEST_FUNCTION_TIMEOUT stands.
+int main(int argc, char** argv) {
+    constexpr std::uint64_t kMsPerAction = 20;
+    constexpr std::uint64_t kQtTestLimitMs = 300000;
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const std::uint64_t actions = envNumber("KRUM_SOAK_ACTIONS", kDefaultActions);
+        qputenv("QTEST_FUNCTION_TIMEOUT",
+                QByteArray::number(qulonglong(std::max(kQtTestLimitMs, actions * kMsPerAction))));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestSoak test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_soak.moc"

@@ -31,6 +31,7 @@
 #include <malloc.h>
 #include <string>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -50,6 +51,12 @@ namespace {
 
 constexpr int kViewportWidth = 1280;
 constexpr int kViewportHeight = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 QString decoded(std::string_view cp1251) {
     return QString::fromStdU16String(krum::decodeCp1251(cp1251));
@@ -648,32 +655,54 @@ void BM_PrintPageDrawing600dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPageDrawing600dpi)->Unit(benchmark::kMillisecond);
 
-// "Печать" with the system's printer and no printing system to reach, from the 125 m view: what
-// the press costs the window (the page gathered, the job's thread started). The job's answer
-// (no printer) is awaited untimed.
+// "Печать" with the system's printer from the 125 m view: what the press costs the window (the
+// page gathered, the job's thread started), timed; then, untimed, the job until its answer.
+// "longest_busy_ms" is the longest the window's thread was busy at a stretch from the press to
+// the answer (from the event loop's waking to its next wait, the press's own handling and
+// paint included). With no private printing system (bench/ under tests/harness/with-cupsd
+// gives one) none is reached, and the answer is the no-printer box, which is left out.
 void BM_Button3Click_SystemPrinter(benchmark::State& state) {
     Window& w = shipped();
-    qputenv("CUPS_SERVER", "/nonexistent/krum-bench-cups.sock");
-    int boxes = 0;
-    krum::platform::setErrorBoxHook([&](const QString&, const QString&) { ++boxes; });
+    if (qEnvironmentVariableIsEmpty("KRUM_CUPS_DIR"))
+        qputenv("CUPS_SERVER", "/nonexistent/krum-bench-cups.sock");
+    krum::platform::setErrorBoxHook([](const QString&, const QString&) {});
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    Clock::time_point woke = Clock::now();
+    double longest = 0;
+    bool watching = false;
+    bool pressed = false; // the press's stretch goes on into the events it leaves
+    const auto busyUntilNow = [&] {
+        if (watching) longest = std::max(longest, millisecondsSince(woke));
+    };
+    const QMetaObject::Connection awake = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::awake, [&] { woke = Clock::now(); });
+    const QMetaObject::Connection blocking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, busyUntilNow);
     w.applyScale(3);
     for (auto _ : state) {
         state.PauseTiming();
         w.centreOn(krum::kMapWidth / 2, krum::kMapHeight / 2);
         QApplication::processEvents();
-        const int before = boxes;
+        watching = pressed = true;
+        woke = Clock::now();
         state.ResumeTiming();
         w.ui->Button3->click();
         state.PauseTiming();
         QElapsedTimer waited;
         waited.start();
-        while (boxes == before && waited.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (krum::platform::printer().isPrinting() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        busyUntilNow();
+        watching = false;
         state.ResumeTiming();
     }
+    QObject::disconnect(awake);
+    QObject::disconnect(blocking);
     krum::platform::setErrorBoxHook({});
+    state.counters["longest_busy_ms"] = longest;
 }
-BENCHMARK(BM_Button3Click_SystemPrinter)->Unit(benchmark::kMicrosecond);
+// A fixed count: with a printing system each press is a real job.
+BENCHMARK(BM_Button3Click_SystemPrinter)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // Kilobytes of /proc/self/status's FIELD.
 long statusKilobytes(const char* field) {
@@ -732,12 +761,6 @@ void BM_PrintJobDocument(benchmark::State& state) {
 BENCHMARK(BM_PrintJobDocument)->Unit(benchmark::kMillisecond);
 
 // --- Cold: each handler's first call in a fresh process --------------------------------------
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Each handler once, in the order a user comes to them, on a window made as start-up makes it,
 // through the same controls and signals as the benchmarks above. Prints "NAME MS" for the

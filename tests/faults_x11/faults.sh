@@ -13,6 +13,8 @@
 #                                                                runs on
 #   printer-second-press  a second "Печать" while the first job  the box at once; the first  0
 #                     waits for the server's answer              job ends well
+#   printer-exit      "Выход" while the job waits for a server   the program ends within a  0
+#                     that never answers                         few seconds
 #   alloc-print       every allocation of 1 MB or more fails     the "КРУМЬ'96" error box;  0
 #                     from the first "Печать" on (FAILALLOC.so)  it runs on
 #   stderr-closed     started with standard error closed and     the "Application Error"    1
@@ -146,6 +148,7 @@ printer-*)
     after-print) behaviour=stall-after-print first_print=1 ;;
     after-2-requests) behaviour=stall-after=2 ;;
     second-press) behaviour=slow=4 ;;
+    exit) behaviour=silent ;;
     esac
     start_print_server "$behaviour"
     krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
@@ -169,6 +172,13 @@ printer-*)
         [ "$(grep -c '^document' "$dir/server.log")" -eq 1 ] ||
             x11_fail "$case: not one document reached the server: $(cat "$dir/server.log")"
         quit_normally
+        echo "faults_x11 $case: as expected"
+        exit 0
+    fi
+    if [ "${case#printer-}" = exit ]; then
+        wait_until 5 served "^connection" || x11_fail "$case: the job did not reach the server"
+        krum_press "$KRUM_WIN" Button4 # "Выход": the job is given up after a short wait
+        expect_exit 0
         echo "faults_x11 $case: as expected"
         exit 0
     fi

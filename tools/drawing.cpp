@@ -1089,6 +1089,23 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     p.setClipPath(bridges);
     paintRails(p, drawing);
     p.restore();
+    // An embankment stands on the water's edge: the water comes up to its band,
+    // with no strip of land between.
+    if (!water.isEmpty()) {
+        QPainterPathStroker shore;
+        shore.setWidth(14);
+        const QPainterPath nearWater = water.united(shore.createStroke(water));
+        QPainterPath edges;
+        for (const auto& st : set.streets) {
+            const QPolygonF line = streetLine(st);
+            if (line.size() < 2 || st.Attr == 0 ||
+                splitStreetName(QString::fromStdString(displayText(st.Name.str()))).typeWord !=
+                    QString::fromUtf8("набережная"))
+                continue;
+            edges.addPath(bandOf(line, st.Attr + 12));
+        }
+        if (!edges.isEmpty()) p.fillPath(edges.simplified().intersected(nearWater), QColor(kWater));
+    }
     const QPainterPath underBridges = water.united(bridges);
     for (const auto& s : set.streets) {
         const QPolygonF line = streetLine(s);

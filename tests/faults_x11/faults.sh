@@ -51,12 +51,9 @@ data=$2
 case=$3
 failalloc=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-krum_scratch "faults-$case" "$krum" "$data"
+krum_test_begin "faults-$case" "$krum" "$data"
 dir=$DIR
 
 # A box titled TITLE shows within SECS; Return dismisses it.

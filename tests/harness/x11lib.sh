@@ -104,7 +104,12 @@ _x11_window_shown() {
 
 x11_wait_window() {
     wait_until "${2:-10}" _x11_window_shown "$1" "$(_x11_regex_quote "$1")"
-    [ -n "$_x11_found" ] && echo "$_x11_found"
+    [ -n "$_x11_found" ] && echo "$_x11_found" && return 0
+    # Said apart from a window that never came: a program that has ended shows nothing more.
+    if [ -n "${APP_PID:-}" ] && pid_ended "$APP_PID"; then
+        echo "x11lib: the program (pid $APP_PID) ended before a window \"$1\" was shown" >&2
+    fi
+    return 1
 }
 
 _x11_no_window() { # NAME REGEX

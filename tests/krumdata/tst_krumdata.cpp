@@ -139,8 +139,8 @@ class TestKrumdata : public QObject {
     void smallSetPasses();
     void mapFaultsAreWarned_data();
     void mapFaultsAreWarned();
-    void railwayCrossings_data();
-    void railwayCrossings();
+    void mapDrawing_data();
+    void mapDrawing();
     void typeWordByGender_data();
     void typeWordByGender();
 };
@@ -678,9 +678,10 @@ void TestKrumdata::mapFaultsAreWarned() {
 using Probes = QList<std::pair<QPoint, QRgb>>;
 Q_DECLARE_METATYPE(Probes)
 
-// How the map draws a street meeting the railway or a siding (x 600) and the
-// railway over a river (x 1500), read from the picture the tool builds.
-void TestKrumdata::railwayCrossings_data() {
+// How the map draws what the drawing asks for, read from the picture the tool
+// builds: a street meeting the railway or a siding (x 600), the railway over a
+// river (x 1500), a sign with its legend, a works and private houses.
+void TestKrumdata::mapDrawing_data() {
     QTest::addColumn<QByteArray>("drawing");
     QTest::addColumn<Probes>("probes");
     const QByteArray line = "rail 400,400 1700,400\n";
@@ -710,6 +711,18 @@ void TestKrumdata::railwayCrossings_data() {
                   {{22, 46}, black},
                   {{1502, 1702}, black},
                   {{1527, 1702}, krum::legend::kLand}};
+    // A works is grey, so a press there names no area; its outline is drawn.
+    QTest::newRow("works") << QByteArray("works 1000,1500 1100,1500 1100,1560 1000,1560\n")
+                           << Probes{{{1050, 1530}, street}, {{1050, 1570}, krum::legend::kLand}};
+    // Private houses: a row of plots along Садовая улица (y 100, 16 wide), a
+    // garden behind them, a fence between two plots.
+    QTest::newRow("private houses")
+        << QByteArray(
+               "residential 80,60 320,60 320,200 80,200\nhouses 80,60 320,60 320,200 80,200\n")
+        << Probes{{{200, 112}, krum::legend::kResidential},
+                  {{200, 150}, krum::legend::kLand},
+                  {{204, 113}, krum::legend::kLand},
+                  {{200, 88}, krum::legend::kResidential}};
     QTest::newRow("railway bridge") << line + "river 40 1500,200 1500,600\n"
                                     << Probes{{{1500, 400}, black},
                                               {{1500, 394}, black},
@@ -718,7 +731,7 @@ void TestKrumdata::railwayCrossings_data() {
                                               {{1500, 411}, water}};
 }
 
-void TestKrumdata::railwayCrossings() {
+void TestKrumdata::mapDrawing() {
     QFETCH(QByteArray, drawing);
     QFETCH(Probes, probes);
     QTemporaryDir src, out;

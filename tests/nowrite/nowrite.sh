@@ -11,14 +11,11 @@ set -uo pipefail
 krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
 command -v strace >/dev/null || { echo "strace is not installed (Debian package strace)" >&2; exit 77; }
-krum_scratch nowrite "$krum" "$data"
+krum_test_begin nowrite "$krum" "$data"
 dir=$DIR
 work=$(mktemp -d "${TMPDIR:-/tmp}/nowrite-work.XXXXXX") || exit 2
 trap 'rm -rf "$DIR" "$work"' EXIT

@@ -8,11 +8,9 @@
 set -uo pipefail
 krum=$1
 data=$2
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
+. "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-krum_scratch missing-status "$krum" "$data"
+krum_test_begin missing-status "$krum" "$data"
 dir=$DIR
 rm "$dir/00001108.gk"
 

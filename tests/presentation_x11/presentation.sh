@@ -11,12 +11,9 @@ set -uo pipefail
 krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
-krum_scratch presentation "$krum" "$data"
+krum_test_begin presentation "$krum" "$data"
 dir=$DIR
 
 # only NAME: NAME is the one window of the program on screen.

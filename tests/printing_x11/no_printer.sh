@@ -10,13 +10,10 @@ set -uo pipefail
 krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${CUPS_SERVER:-}" ] || { echo "run under with-cupsd --no-default" >&2; exit 2; }
-krum_scratch no-printer "$krum" "$data"
+krum_test_begin no-printer "$krum" "$data"
 dir=$DIR
 krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"
 

@@ -12,14 +12,11 @@ set -uo pipefail
 krum=$1
 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_PRINT_OUTPUT:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
 command -v gs >/dev/null || { echo "ghostscript is not installed" >&2; exit 77; }
-krum_scratch printing "$krum" "$data"
+krum_test_begin printing "$krum" "$data"
 dir=$DIR
 
 krum_start "$dir/log" "$dir/krum" || x11_fail "the main window was not shown maximised"

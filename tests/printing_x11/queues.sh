@@ -17,18 +17,15 @@ krum=$1
 data=$2
 emblem=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$KRUM_HARNESS_DIR/x11lib.sh"
-. "$KRUM_HARNESS_DIR/startup_steps.sh"
 . "$KRUM_HARNESS_DIR/krumlib.sh"
 
-[ -n "${DISPLAY:-}" ] || { echo "run under with-x11" >&2; exit 2; }
 [ -n "${KRUM_CUPS_DIR:-}" ] || { echo "run under with-cupsd" >&2; exit 2; }
 for tool in gs pdfimages pdftocairo; do
     command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 77; }
 done
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 cupsreject=$(command -v cupsreject || echo /usr/sbin/cupsreject)
-krum_scratch queues "$krum" "$data"
+krum_test_begin queues "$krum" "$data"
 dir=$DIR
 
 # queue NAME DRIVER [OPTIONS...]: a file-backed queue made the default; its output is

@@ -124,19 +124,24 @@ class SystemPrinter : public Printer {
     // How long the end of the program waits for a job that is being handed over before it
     // cuts the job's connection; the scheduler then drops the part it holds.
     static constexpr int kExitGraceMs = 2000;
+    // How long a job's thread is given to end once its connection is cut.
+    static constexpr int kGiveUpMs = 1000;
 
     struct Job; // what a job's thread shares with the printer
 
   private:
-    void jobEnded();
+    void deadlinePassed();
+    void jobEnded(Job* ended);
+    void answer(const QString& failure);
 
     ChosenPrinter m_chosen;
     QString m_face;
     bool m_gathering = false; // between beginJob() and endJob()
     std::vector<PageItem> m_items;
-    std::unique_ptr<Job> m_job; // from endJob() until its answer is taken
+    std::unique_ptr<Job> m_job;                    // from endJob() until its answer is taken
+    std::vector<std::unique_ptr<Job>> m_abandoned; // given up, their threads not yet ended
     JobDone m_done;
-    QTimer m_deadline; // the job's overall deadline, on this thread
+    QTimer m_deadline; // the job's overall deadline, then its grace once cut, on this thread
     QObject m_answers; // lives on this thread; the job's answer is queued to it
 };
 

@@ -11,6 +11,7 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
+#include "fonts.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
@@ -309,6 +310,9 @@ void startEarlyWork() {
 }
 
 int runProgram() {
+    // The splash's button is the first text drawn: the font list is read while the data files
+    // are and the splash is made.
+    platform::FontListAhead fonts;
     Startup startup;
     if (!startup.prepare()) return 1;
     return startup.exec();

@@ -232,16 +232,24 @@ struct SystemPrinter::Job {
         return m_cut;
     }
 
-    // The thread's last step.
-    void finish() {
+    // The thread's last step: the answer queued to the printer, unless the printer has gone.
+    template <typename Post> void finish(Post post) {
         const std::lock_guard lock(m_mutex);
         m_finished = true;
+        if (!m_orphaned) post();
         m_finishedChanged.notify_all();
     }
     bool waitFinished(int milliseconds) {
         std::unique_lock lock(m_mutex);
         return m_finishedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                           [this] { return m_finished; });
+    }
+    // The printer goes while the thread still runs (a wait no cut reaches, such as a name
+    // lookup): the thread is left to end with the process, its answer to nobody.
+    bool orphanUnlessFinished() {
+        const std::lock_guard lock(m_mutex);
+        m_orphaned = !m_finished;
+        return m_orphaned;
     }
 
     std::jthread thread; // joined by the printer once finished
@@ -252,6 +260,7 @@ struct SystemPrinter::Job {
     int m_fd = -1;
     bool m_cut = false;
     bool m_finished = false;
+    bool m_orphaned = false;
 };
 
 namespace {
@@ -594,18 +603,36 @@ void loadPrintingSystemAhead() {
 
 SystemPrinter::SystemPrinter() {
     m_deadline.setSingleShot(true);
-    m_deadline.setInterval(kJobDeadlineMs);
-    QObject::connect(&m_deadline, &QTimer::timeout, &m_answers, [this] {
-        if (m_job) m_job->cut();
-    });
+    QObject::connect(&m_deadline, &QTimer::timeout, &m_answers, [this] { deadlinePassed(); });
+}
+
+// At the deadline the job's connection is cut, which ends the thread's wait at once. A thread
+// still not done a moment later waits where no cut reaches (a name lookup of the server): the
+// job is given up as not responding, and its thread left to end by itself.
+void SystemPrinter::deadlinePassed() {
+    if (!m_job) return;
+    if (!m_job->wasCut()) {
+        m_job->cut();
+        m_deadline.start(kGiveUpMs);
+        return;
+    }
+    m_abandoned.push_back(std::move(m_job));
+    answer(kPrinterNotResponding);
 }
 
 // Ending the program waits a little for a job being handed over, so that a press on "Печать"
 // just before "Выход" still prints; then the job's connection is cut and its thread ends.
 SystemPrinter::~SystemPrinter() {
-    if (!m_job) return;
-    if (!m_job->waitFinished(kExitGraceMs)) m_job->cut();
-    m_job->thread.join();
+    if (m_job) m_abandoned.push_back(std::move(m_job));
+    for (std::unique_ptr<Job>& job : m_abandoned) {
+        if (!job->waitFinished(kExitGraceMs)) job->cut();
+        if (!job->waitFinished(kGiveUpMs) && job->orphanUnlessFinished()) {
+            job->thread.detach();
+            (void)job.release(); // the thread's until the process ends
+            continue;
+        }
+        job->thread.join();
+    }
 }
 
 bool SystemPrinter::chooseDefaultPrinter() {
@@ -663,36 +690,49 @@ void SystemPrinter::endJob(JobDone done) {
     m_items = {};
     m_job = std::move(job);
     Job* const running = m_job.get();
-    const auto answer = [this] { jobEnded(); };
-    m_deadline.start();
+    const auto post = [this, running] {
+        QMetaObject::invokeMethod(
+            &m_answers, [this, running] { jobEnded(running); }, Qt::QueuedConnection);
+    };
+    m_deadline.start(kJobDeadlineMs);
     try {
-        running->thread = std::jthread([running, answer, answers = &m_answers] {
+        running->thread = std::jthread([running, post] {
             try {
                 running->failure = runJob(*running);
             } catch (const std::bad_alloc&) {
                 running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
             }
             running->items.clear();
-            running->finish();
-            QMetaObject::invokeMethod(answers, answer, Qt::QueuedConnection);
+            running->finish(post);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the system is out of memory or of threads.
         running->failure = QString::fromLatin1(krum::kOutOfMemoryMessage);
-        running->finish();
-        QMetaObject::invokeMethod(&m_answers, answer, Qt::QueuedConnection);
+        running->finish(post);
     }
 }
 
-// The job's answer, on this thread once its thread has ended.
-void SystemPrinter::jobEnded() {
-    m_deadline.stop();
+// A job's thread has ended, on this thread: the running job's answer, or the end of one given
+// up before.
+void SystemPrinter::jobEnded(Job* ended) {
+    if (ended != m_job.get()) {
+        const auto given = std::find_if(m_abandoned.begin(), m_abandoned.end(),
+                                        [ended](const auto& job) { return job.get() == ended; });
+        Q_ASSERT(given != m_abandoned.end()); // every job is the running one or given up
+        (*given)->thread.join();
+        m_abandoned.erase(given);
+        return;
+    }
     if (m_job->thread.joinable()) m_job->thread.join();
     const std::unique_ptr<Job> job = std::move(m_job);
     if (!job->chosen.destination.isEmpty()) m_chosen = job->chosen;
+    answer(job->failure);
+}
+
+void SystemPrinter::answer(const QString& failure) {
+    m_deadline.stop();
     const JobDone done = std::move(m_done);
     m_done = nullptr;
-    const QString failure = job->failure;
     if (failure.isEmpty())
         succeed();
     else

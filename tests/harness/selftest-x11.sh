@@ -36,6 +36,24 @@ status=$?
 [ "$(cat "$scratch/display")" != "$outer_display" ] || fail "used the outer display"
 all_gone || fail "servers still running after the end"
 
+# Each manager the placement tests use takes the screen, and is gone at the end with all it
+# started (xfwm4's bus and the settings daemon the bus started for it); none leaves the screen
+# without one. The children of with-x11 and theirs are recorded.
+record_tree='for p in $(pgrep -P "$PPID"); do [ "$p" = $$ ] || { echo $p; pgrep -P $p; }; done >"$1/pids"'
+for wm in xfwm4 fvwm none; do
+    KRUM_X11_WM=$wm "$here/with-x11" bash -c "$record_tree"'
+        [ "$KRUM_X11_WM" = "$2" ] || exit 10
+        if [ "$2" = none ]; then
+            xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && exit 11
+        else
+            xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || exit 11
+        fi
+        exit 7' bash "$scratch" "$wm"
+    status=$?
+    [ $status -eq 7 ] || fail "KRUM_X11_WM=$wm: status $status, expected 7"
+    wait_until 5 all_gone || fail "KRUM_X11_WM=$wm: still running after the end: $(cat "$scratch/pids")"
+done
+
 # SIGTERM to the harness stops CMD and both servers.
 "$here/with-x11" bash -c "$record_servers"'; echo $$ >"$1/cmd"; touch "$1/started"; exec sleep 60' bash "$scratch" &
 harness=$!

@@ -44,14 +44,19 @@ struct MagnifierSeen {
 MagnifierSeen rightPress(TSDIAppForm& form, int x, int y) {
     const krumtest::MainControls ui(form);
     MagnifierSeen seen;
-    QTimer::singleShot(0, [&] {
+    // Looked for until shown: under X11 a window shown again at once is mapped only once the
+    // window manager has let go of it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
         if (!box) return;
+        closer.stop();
         seen.shown = true;
         seen.okFocused = box->focusWidget() == box->OKButton;
         seen.picture = box->picture().copy();
         box->OKButton->click();
     });
+    closer.start(0);
     krumtest::pressMap(ui.Image1, x, y, Qt::RightButton);
     return seen;
 }

@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using krum::platform::ListBox;
 
@@ -277,18 +278,20 @@ void Conveniences::watchControls() {
 void Conveniences::addTextFind(QWidget* referenceWindow) {
     // A shortcut without a window belongs to nobody and would never be freed.
     if (!referenceWindow) return;
-    // The window's memo may come with its controls later; it is looked up at each use.
-    const auto find = [referenceWindow](bool again) {
+    // The window's memo may come with its controls later; it is looked up at each use. The
+    // text sought is kept for F3 and offered again by the next Ctrl+F.
+    const auto sought = std::make_shared<QString>();
+    const auto find = [referenceWindow, sought](bool again) {
         auto* memo = referenceWindow->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         if (!memo) return;
-        QString text = referenceWindow->property("krumFindText").toString();
+        QString text = *sought;
         if (!again || text.isEmpty()) {
             bool ok = false;
             text = QInputDialog::getText(referenceWindow, QStringLiteral("Поиск в тексте"),
                                          QStringLiteral("Найти:"), QLineEdit::Normal, text, &ok);
             referenceWindow->activateWindow(); // F3 goes on in the window
             if (!ok || text.isEmpty()) return;
-            referenceWindow->setProperty("krumFindText", text);
+            *sought = text;
         }
         // From the cursor on, then once more from the top.
         if (memo->find(text)) return;

@@ -14,7 +14,9 @@
 // blinking, clock, the shared side-panel area), sd_55_pointing.cpp (presses on
 // the map, the street hit test, the magnifier), sd_55_directories.cpp (the
 // street and organisation directories) and sd_55_info.cpp (reference texts,
-// about, printing).
+// about, printing). sd_55_conveniences.cpp hands the controls to the keys, the
+// wheel, the drag and the finder of conveniences.h, which change nothing but
+// through the controls' own handlers.
 
 #include "maphighlights.h"
 #include "mapstate.h"

@@ -271,6 +271,8 @@ void Conveniences::watchControls() {
 }
 
 void Conveniences::addTextFind(QWidget* referenceWindow) {
+    // A shortcut without a window belongs to nobody and would never be freed.
+    if (!referenceWindow) return;
     // The window's memo may come with its controls later; it is looked up at each use.
     const auto find = [referenceWindow](bool again) {
         auto* memo = referenceWindow->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));

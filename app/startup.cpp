@@ -11,6 +11,7 @@
 #include "datafile.h"
 #include "display.h"
 #include "errorbox.h"
+#include "fonts.h"
 #include "picturefiles.h"
 #include "printer.h"
 #include "records.h"
@@ -22,7 +23,9 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -63,14 +66,31 @@ struct FontSetup {
 };
 
 // Calls back once the window has been painted as the active window, since the manager's
-// activation repaints it; a short while after the first paint if it never becomes active.
+// activation repaints it; a short while after the first paint if it never becomes active. The
+// activation gives the window's button the focus; when that leaves the button as it was painted,
+// the button is not painted again and the window counts as painted once active.
 class SplashPainted : public QObject {
   public:
     explicit SplashPainted(std::function<void()> then) : then_(std::move(then)) {}
+    // The button's look before the window is first painted, while the window is inactive.
+    void watchButton(QWidget* button) {
+        look_ = button->grab().toImage();
+        button_ = button;
+        button->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !then_) return false;
+        if (!then_) return false;
+        if (watched == button_) {
+            if (event->type() != QEvent::FocusIn || button_->grab().toImage() != look_)
+                return false;
+            // The focused button looks the same: its repaint would change no pixel.
+            if (painted_) finish();
+            return true;
+        }
+        if (event->type() != QEvent::Paint) return false;
+        painted_ = true;
         if (static_cast<QWidget*>(watched)->isActiveWindow()) {
-            QMetaObject::invokeMethod(this, std::exchange(then_, nullptr), Qt::QueuedConnection);
+            finish();
         } else if (!timerStarted_) {
             timerStarted_ = true;
             QTimer::singleShot(kInactiveWaitMs, this, [this] {
@@ -81,8 +101,15 @@ class SplashPainted : public QObject {
     }
 
   private:
+    void finish() {
+        QMetaObject::invokeMethod(this, std::exchange(then_, nullptr), Qt::QueuedConnection);
+    }
+
     static constexpr int kInactiveWaitMs = 200;
     std::function<void()> then_;
+    QPointer<QWidget> button_;
+    QImage look_;
+    bool painted_ = false;
     bool timerStarted_ = false;
 };
 
@@ -235,11 +262,11 @@ bool Startup::present() {
     });
     // Draw the button's text and make the backing store while the manager maps the splash: at the
     // first paint, loading the font and allocating the X pixmap would wait for its answer.
-    WhileMapping mapping([this] {
+    WhileMapping mapping([this, &painted] {
         try {
             if (QBackingStore* store = aboutBox3_->backingStore())
                 store->resize(aboutBox3_->size());
-            aboutBox3_->OKButton->grab();
+            painted.watchButton(aboutBox3_->OKButton);
         } catch (const std::bad_alloc&) {
             // Its first paint draws it as before.
         }
@@ -249,6 +276,7 @@ bool Startup::present() {
     env_.showModal(*aboutBox3_);
     aboutBox3_->removeEventFilter(&mapping);
     aboutBox3_->removeEventFilter(&painted);
+    aboutBox3_->OKButton->removeEventFilter(&painted);
     if (ranOut) return outOfMemory();
     // A splash closed before its first paint: the windows are made now.
     pictures::startBackgroundPicture(pictures::kMap, kMapSize, mapCopySizes());
@@ -309,6 +337,9 @@ void startEarlyWork() {
 }
 
 int runProgram() {
+    // The splash's button is the first text drawn: the font list is read while the data files
+    // are and the splash is made.
+    platform::FontListAhead fonts;
     Startup startup;
     if (!startup.prepare()) return 1;
     return startup.exec();

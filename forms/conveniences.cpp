@@ -16,6 +16,7 @@
 #include "listbox.h"
 #include "memo.h"
 #include "picturecontrol.h"
+#include "qtworkarounds.h"
 #include "scales.h"
 #include "scrollbox.h"
 #include "streethit.h"
@@ -246,6 +247,9 @@ void Conveniences::addAccessibility() {
     // The clock's time as its description, under a name that stays.
     connect(c_.Timer3, &QTimer::timeout, c_.Label3,
             [label = c_.Label3] { label->setAccessibleDescription(label->text().trimmed()); });
+    // The items of the lists the shared area hides are not announced as showing.
+    for (ListBox* list : {c_.ListBox1, c_.ListBox2, c_.ListBox3})
+        platform::hideRowsWhileHidden(list);
     // Scroll bars by the control they move.
     const auto nameBars = [](QAbstractScrollArea* area, const QString& what) {
         area->horizontalScrollBar()->setAccessibleName(what + QStringLiteral(" по горизонтали"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -45,6 +46,16 @@ void rasterizeLettersAhead(const QWidget* window) {
     draw(window->font());
     for (const QWidget* w : window->findChildren<QWidget*>())
         draw(w->font());
+}
+
+FontListAhead::FontListAhead() {
+    // Qt's font database is thread-safe; the first query reads the whole list under its lock, so
+    // a text drawn meanwhile waits for it instead of reading it again.
+    m_thread = std::thread([] { QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")); });
+}
+
+FontListAhead::~FontListAhead() {
+    if (m_thread.joinable()) m_thread.join();
 }
 
 } // namespace krum::platform

@@ -97,12 +97,12 @@ struct ChosenPrinter {
 
 // The printing system's default printer. The calls of a job only gather the page (the pictures
 // shared, so that nothing done after the press changes the page); endJob() hands it to a thread
-// of the job's own, which chooses the printer on the first print, lays
-// the page out as a PDF document and sends it to the scheduler through libcups. Every exchange
-// with the scheduler runs on connections the thread opens itself: each answer is awaited a few
-// seconds at most, and the whole job, trickling answers included, has an overall deadline
-// after which its connection is shut down. The job asks for portrait whatever the queue's
-// default, and the pictures go into it losslessly, one image pixel per page pixel.
+// of the job's own, which chooses the printer on the first print, lays the page out as a PDF
+// document and sends it to the scheduler through libcups. Every exchange with the scheduler
+// runs on connections the thread opens itself: each answer is awaited a few seconds at most,
+// and the whole job, trickling answers included, has an overall deadline after which its
+// connection is shut down. The job asks for portrait whatever the queue's default, and the
+// pictures go into it losslessly, one image pixel per page pixel.
 class SystemPrinter : public Printer {
   public:
     SystemPrinter();
@@ -122,7 +122,7 @@ class SystemPrinter : public Printer {
     // The longest a job may take with the printing system, from the press on.
     static constexpr int kJobDeadlineMs = 8000;
     // How long the end of the program waits for a job that is being handed over before it
-    // cuts the job's connection; the scheduler then drops the part it holds.
+    // cuts the job's connection.
     static constexpr int kExitGraceMs = 2000;
     // How long a job's thread is given to end once its connection is cut.
     static constexpr int kGiveUpMs = 1000;

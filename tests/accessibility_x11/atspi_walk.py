@@ -7,8 +7,8 @@ window (and the notice on its dates) with their "OK" actions, checks the roles a
 main window's controls, presses "Улицы", which must put the focus into the street search box,
 and chooses a street with its list item's action, which must show it at 125 m; turns the
 wheel with Ctrl over the map (through XTEST, as a real wheel); opens and closes the about
-window; chooses a category, whose results list must take the focus. Checks that the clock
-keeps its name and that the windows' class is the one the desktop entry names. Ends with "Выход" and exit code 0.
+window; chooses a category, whose results list must take the focus. Checks that the items of
+hidden lists are not showing, that the clock keeps its name and that the windows' class is the one the desktop entry names. Ends with "Выход" and exit code 0.
 """
 
 import os
@@ -167,6 +167,11 @@ try:
     for control, role, description in DESCRIBED:
         if not find(main, role, description=description):
             fail(f"{control}: no {role} described with {description!r}")
+
+    # The items of the category lists, hidden at start, are not showing.
+    for categories in [n for n in walk(main) if n.getRoleName() == "list" and n.name == "Разделы"]:
+        if any(showing(categories.getChildAtIndex(i)) for i in range(categories.childCount)):
+            fail("an item of a hidden category list is showing")
 
     # The clock's name stays while its time changes.
     time.sleep(2.5)

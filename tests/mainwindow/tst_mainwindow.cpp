@@ -386,6 +386,9 @@ void TestMainWindow::listsAndFonts() {
     QCOMPARE(ui.ListBox3->itemText(0), QStringLiteral("Продукты"));
     QCOMPARE(ui.ListBox3->itemText(11), QStringLiteral("Другое"));
     QCOMPARE(ui.ListBox1->count(), 0);
+    // Measured as shown: a hidden list keeps its rows hidden (qtworkarounds.h).
+    for (QWidget* list : {ui.ListBox1, ui.ListBox2, ui.ListBox3})
+        list->show();
     QCOMPARE(ui.ListBox2->visualItemRect(ui.ListBox2->item(0)).height(), 16);
     QCOMPARE(ui.ListBox3->visualItemRect(ui.ListBox3->item(0)).height(), 15);
     ui.ListBox1->addLine(QStringLiteral("Лесная"));

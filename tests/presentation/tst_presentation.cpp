@@ -16,6 +16,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +64,8 @@ class TestPresentation : public QObject {
     void missingStatusFile_data();
     void missingStatusFile();
     void windowsCreatedHidden();
+    void splashTakesKeys_data();
+    void splashTakesKeys();
 
   private:
     QTemporaryDir m_dir;
@@ -251,6 +255,47 @@ void TestPresentation::windowsCreatedHidden() {
              QStringLiteral("AboutBox1"));
     QCOMPARE(MainWindowProbe::referenceTextWindow(*startup.mainWindow())->objectName(),
              QStringLiteral("AboutBox2"));
+}
+
+// The splash as the window manager shows it: once it is active, the windows after it are made,
+// the screen shows its button as the button now looks, whether or not the activation's focus
+// changed that look, and the button has the keys.
+void TestPresentation::splashTakesKeys_data() {
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("the program's look") << QString();
+    QTest::newRow("a look that shows the focus")
+        << QStringLiteral("QPushButton:focus { color: red; }");
+}
+
+void TestPresentation::splashTakesKeys() {
+    QFETCH(QString, styleSheet);
+    StartupEnvironment env;
+    env.exeDir = m_dir.path().toStdString() + "/";
+    Startup* self = nullptr;
+    QStringList failures;
+    env.showModal = [&](QDialog& window) {
+        window.setStyleSheet(styleSheet);
+        window.show();
+        auto* ok = window.findChild<QPushButton*>(QStringLiteral("OKButton"));
+        if (!QTest::qWaitForWindowActive(&window)) failures << "never active";
+        if (!QTest::qWaitFor([&] { return self->mainWindow() != nullptr; }))
+            failures << "windows after it not made";
+        if (QApplication::focusWidget() != ok) failures << "OK has no focus";
+        if (!ok->isDefault()) failures << "OK is not the default button";
+        const QImage onScreen =
+            window.screen()
+                ->grabWindow(window.winId(), ok->x(), ok->y(), ok->width(), ok->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        if (onScreen != window.grab(ok->geometry()).toImage().convertToFormat(QImage::Format_RGB32))
+            failures << "the screen shows another look of OK";
+        QTest::keyClick(ok, Qt::Key_Space);
+        if (window.isVisible()) failures << "Space on OK left it open";
+    };
+    Startup startup(env);
+    self = &startup;
+    QVERIFY(startup.prepare());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestPresentation)

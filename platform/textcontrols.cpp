@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textcontrols.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QObject>
@@ -47,6 +50,44 @@ QString clipboardText() {
     return {};
 }
 
+void pasteInto(QLineEdit* edit) {
+    if (edit->isReadOnly()) return;
+    const QString text = clipboardText();
+    // As Qt's own paste: the selection replaced, and the change event runs.
+    if (!text.isEmpty()) edit->insert(text);
+}
+
+// The edit's menu of our own: Qt's standard one asks the clipboard's owner whether there is text
+// before it opens, which holds the window as long as a hung owner keeps silent. Paste is offered
+// whenever the edit is writable and asks only when chosen.
+void showEditMenu(QLineEdit* edit, const QPoint& globalPos) {
+    QMenu menu(edit);
+    const bool writable = !edit->isReadOnly();
+    const bool selected = edit->hasSelectedText();
+    const auto add = [&menu](const QString& text, const QKeySequence& keys, bool enabled,
+                             auto&& run) {
+        QAction* action = menu.addAction(text, run);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    add(QStringLiteral("Отменить"), QKeySequence::Undo, writable && edit->isUndoAvailable(),
+        [edit] { edit->undo(); });
+    add(QStringLiteral("Повторить"), QKeySequence::Redo, writable && edit->isRedoAvailable(),
+        [edit] { edit->redo(); });
+    menu.addSeparator();
+    add(QStringLiteral("Вырезать"), QKeySequence::Cut, writable && selected,
+        [edit] { edit->cut(); });
+    add(QStringLiteral("Копировать"), QKeySequence::Copy, selected, [edit] { edit->copy(); });
+    add(QStringLiteral("Вставить"), QKeySequence::Paste, writable, [edit] { pasteInto(edit); });
+    add(QStringLiteral("Удалить"), QKeySequence::Delete, writable && selected,
+        [edit] { edit->del(); });
+    menu.addSeparator();
+    add(QStringLiteral("Выделить всё"), QKeySequence::SelectAll,
+        !edit->text().isEmpty() && edit->selectedText() != edit->text(),
+        [edit] { edit->selectAll(); });
+    menu.exec(globalPos);
+}
+
 class PasteKeys : public QObject {
   public:
     using QObject::QObject;
@@ -54,6 +95,11 @@ class PasteKeys : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
+        if (type == QEvent::ContextMenu) {
+            showEditMenu(static_cast<QLineEdit*>(watched),
+                         static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
         if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -63,11 +109,7 @@ class PasteKeys : public QObject {
             key->accept(); // the key is the edit's, not a shortcut's
             return true;
         }
-        if (!edit->isReadOnly()) {
-            const QString text = clipboardText();
-            // As Qt's own paste: the selection replaced, and the change event runs.
-            if (!text.isEmpty()) edit->insert(text);
-        }
+        pasteInto(edit);
         return true;
     }
 };

@@ -16,7 +16,8 @@ void refuseMiddleClickPaste(QWidget* control);
 // The paste keys (Ctrl+V, Shift+Insert) on the line edit ask the clipboard's owner once for its
 // formats and once for the text. Qt's own paste asks again for each form of text it tries, and
 // on X11 every question waits up to 5 s for an owner that never answers: 10-15 s in all, where
-// this waits 5 s.
+// this waits 5 s. The edit's context menu is the program's own for the same reason: Qt's asks
+// the owner before it opens.
 void pasteWithFewQuestions(QLineEdit* edit);
 
 } // namespace krum::platform

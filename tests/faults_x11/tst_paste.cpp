@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The paste keys in the search boxes on a real X server, with the clipboard owned by another
-// program that answers, and by one that never answers.
+// The paste keys and the context menu's Paste in the search boxes on a real X server, with the
+// clipboard owned by another program that answers, and by one that never answers.
 
 #include "startup.h"
 
@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -129,8 +131,8 @@ class TestPaste : public QObject {
 
   private slots:
     void initTestCase();
-    void pasteKeys_data();
-    void pasteKeys();
+    void paste_data();
+    void paste();
 
   private:
     std::unique_ptr<krum::Startup> startup_;
@@ -155,9 +157,9 @@ void TestPaste::initTestCase() {
     edit_->setFocus();
 }
 
-void TestPaste::pasteKeys_data() {
-    QTest::addColumn<QString>("owner"); // "program", "another", "formats only", "hung"
-    QTest::addColumn<QKeySequence>("keys");
+void TestPaste::paste_data() {
+    QTest::addColumn<QString>("owner");     // "program", "another", "formats only", "hung"
+    QTest::addColumn<QKeySequence>("keys"); // none: the context menu's Paste
     QTest::addColumn<QString>("pasted");
     QTest::newRow("the program's own text, Ctrl+V")
         << "program" << QKeySequence(Qt::CTRL | Qt::Key_V) << QStringLiteral("Реклама");
@@ -168,9 +170,36 @@ void TestPaste::pasteKeys_data() {
     QTest::newRow("an owner hung after its formats")
         << "formats only" << QKeySequence(Qt::CTRL | Qt::Key_V) << QString();
     QTest::newRow("a hung owner") << "hung" << QKeySequence(Qt::CTRL | Qt::Key_V) << QString();
+    // Qt's own menu asked the owner before it opened.
+    QTest::newRow("another program's text, the menu")
+        << "another" << QKeySequence() << QStringLiteral("Торговая");
+    QTest::newRow("a hung owner, the menu") << "hung" << QKeySequence() << QString();
 }
 
-void TestPaste::pasteKeys() {
+namespace {
+
+// Opens the edit's context menu and chooses Paste in it, as a user does.
+void pasteFromMenu(QLineEdit* edit) {
+    bool chosen = false;
+    QTimer::singleShot(0, edit, [&chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Вставить") && action->isEnabled()) {
+                chosen = true;
+                action->trigger();
+            }
+        menu->close();
+    });
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &event);
+    QVERIFY2(chosen, "no Paste in the edit's menu");
+}
+
+} // namespace
+
+void TestPaste::paste() {
     QFETCH(QString, owner);
     QFETCH(QKeySequence, keys);
     QFETCH(QString, pasted);
@@ -188,7 +217,10 @@ void TestPaste::pasteKeys() {
     }
     QElapsedTimer held;
     held.start();
-    QTest::keySequence(edit_, keys);
+    if (keys.isEmpty())
+        pasteFromMenu(edit_);
+    else
+        QTest::keySequence(edit_, keys);
     const qint64 ms = held.elapsed();
     QCOMPARE(edit_->text(), pasted);
     qInfo("%s: the paste held the window %lld ms", qPrintable(owner), ms);

@@ -4,7 +4,8 @@
 #
 # The installed program, started through its bin/krum link from another
 # working directory, finds its data in lib/krum beside its real file: with
-# the whole tree it comes up with its own window and no error; in a copy of
+# the whole tree it comes up with its own window and no error, and F1 opens
+# the installed guide; in a copy of
 # the tree without the street file, the "Application Error" box appears and
 # the message names that file in the copy's lib/krum. Run under with-x11.
 set -uo pipefail
@@ -27,8 +28,11 @@ wait_own_window() { # PID SECS: the name of the first visible window of PID
     [ -n "$name" ] && echo "$name"
 }
 
-# 1. The complete install.
-x11_start_app "$scratch/full" "$root/usr/bin/krum"
+# 1. The complete install, with an opener of files that only notes what it was given.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/opened"\n' "$scratch" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
+PATH=$scratch/bin:$PATH x11_start_app "$scratch/full" "$root/usr/bin/krum"
 name=$(wait_own_window "$APP_PID" 20) ||
     x11_fail "no window from the installed program (stderr: $(cat "$scratch/full/stderr"))"
 [ "$(readlink -f "/proc/$APP_PID/exe")" = "$(readlink -f "$root/usr/lib/krum/krum")" ] ||
@@ -37,6 +41,16 @@ case $name in
 Электронная\ карта\ города*) ;;
 *) x11_fail "the first window is \"$name\", not the program's own" ;;
 esac
+# F1 in the main window opens the installed guide through the desktop's opener.
+splash=$(x11_wait_window "Электронная карта города Крумь " 20) && x11_key "$splash" Return
+notice=$(x11_wait_window "Внимание" 2) && x11_key "$notice" Return
+main=$(x11_wait_window "Электронная карта города Крумь" 20) || x11_fail "no main window"
+x11_key "$main" F1 || x11_fail "could not press F1"
+opened() { [ -s "$scratch/opened" ]; }
+wait_until 10 opened || x11_fail "F1 opened nothing (stderr: $(cat "$scratch/full/stderr"))"
+guide="file://$(readlink -f "$root/usr/share/doc/krum/guide.md")"
+[ "$(cat "$scratch/opened")" = "$guide" ] ||
+    x11_fail "F1 opened \"$(cat "$scratch/opened")\", not $guide"
 [ ! -s "$scratch/full/stderr" ] || x11_fail "stderr: $(cat "$scratch/full/stderr")"
 kill -TERM "$APP_PID"
 x11_wait_exit "$APP_PID" 10 >/dev/null

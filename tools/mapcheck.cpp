@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -30,6 +31,9 @@ constexpr double kNamedAgain = 800;
 // Numbers of one exchange lie in one part of the town: markers of it farther
 // apart than this, with another exchange between, lie in two.
 constexpr double kExchangeGap = 400;
+// Two district names side by side within this gap, on baselines closer than
+// their type's height, read as one name ("КИРПИЧНЫЙ ВОКЗАЛЬНЫЙ").
+constexpr double kDistrictGap = 300;
 
 const QString kYo = QString::fromUtf8("ё");
 
@@ -91,6 +95,7 @@ class MapChecker {
             labels();
             alongWater();
             works();
+            districts();
         }
         return findings_;
     }
@@ -128,6 +133,7 @@ class MapChecker {
     void agreement();
     void exchanges();
     void works();
+    void districts();
 
     const DataSet& set_;
     const Drawing* drawing_;
@@ -498,6 +504,38 @@ void MapChecker::works() {
                      "' is drawn in the residential colour, so a press "
                      "there says \"Жилой массив\"");
     }
+}
+
+// "С Т А Р Ы Й   Г О Р О Д" as a reader says it: "СТАРЫЙ ГОРОД".
+QString unspaced(const QString& spaced) {
+    QStringList words = spaced.split("   ", Qt::SkipEmptyParts);
+    for (QString& w : words)
+        w.remove(' ');
+    return words.join(' ');
+}
+
+void MapChecker::districts() {
+    // A district's name is lettered in spaced capitals: "С Л О Б О Д А".
+    static const QRegularExpression spaced("^\\p{Lu}( +\\p{Lu})+$");
+    std::vector<std::pair<const Lettering*, QRectF>> names;
+    for (const Lettering& l : drawing_->letters) {
+        if (l.title || l.angle != 0 || !spaced.match(l.text).hasMatch()) continue;
+        const double w = QFontMetricsF(mapFont(l.font, l.size)).horizontalAdvance(l.text);
+        names.push_back({&l, QRectF(l.at.x() - w / 2, l.at.y(), w, 0)});
+    }
+    for (std::size_t a = 0; a < names.size(); ++a)
+        for (std::size_t b = a + 1; b < names.size(); ++b) {
+            const auto& [la, ra] = names[a];
+            const auto& [lb, rb] = names[b];
+            const double gap = std::max(ra.left(), rb.left()) - std::min(ra.right(), rb.right());
+            if (std::abs(ra.top() - rb.top()) >= std::min(la->size, lb->size) || gap > kDistrictGap)
+                continue;
+            const Lettering* later = la->line > lb->line ? la : lb;
+            const Lettering* other = later == la ? lb : la;
+            warn(kDrawingSource, later->line, {}, {},
+                 "the district name '" + unspaced(later->text) + "' stands on the baseline of '" +
+                     unspaced(other->text) + "': the two read as one name");
+        }
 }
 
 } // namespace

@@ -635,6 +635,12 @@ void TestKrumdata::mapFaultsAreWarned_data() {
         "city.txt:3: warning: the yard of 'Льнокомбинат' is drawn in the residential colour, so a "
         "press there says \"Жилой массив\"");
     row(
+        "district names on one baseline", [](DataSet&) {},
+        "text 20 serif-bold 0 400,900 К И Р П И Ч Н Ы Й\n"
+        "text 20 serif-bold 0 700,906 В О К З А Л Ь Н Ы Й\n",
+        "city.txt:2: warning: the district name 'ВОКЗАЛЬНЫЙ' stands on the baseline of "
+        "'КИРПИЧНЫЙ': the two read as one name");
+    row(
         "one exchange on two sides of another",
         [](DataSet& s) {
             s.firms[0].Phone.assign("2-10-02");

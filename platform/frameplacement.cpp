@@ -229,6 +229,7 @@ void FramePlacement::place() {
     if (xcb_connection_t* c = x11Connection(); c && m_watched && frame.isNull())
         requestFrameExtents(c, m_watched);
     placeWith(frame);
+    m_framePlaced = !frame.isNull();
     m_follow.start();
 }
 
@@ -261,11 +262,18 @@ void FramePlacement::placeUnlessMaximised() {
     watchNativeWindow();
 }
 
+// A restore counts only once the manager has reported the window maximised: a manager that
+// clears a state it does not keep has restored nothing.
 void FramePlacement::readManagerMaximised() {
     xcb_connection_t* c = x11Connection();
     const Atoms& a = atoms(c);
     const auto states = property32(c, m_watched, a.netWmState, XCB_ATOM_ATOM, 64);
-    m_managerMaximised = contains(states, a.maximisedVert) && contains(states, a.maximisedHorz);
+    const bool wasMaximised = std::exchange(
+        m_managerMaximised, contains(states, a.maximisedVert) && contains(states, a.maximisedHorz));
+    if (m_when == When::FirstRestore && !m_restored && wasMaximised && !m_managerMaximised) {
+        m_restored = true;
+        place();
+    }
 }
 
 void FramePlacement::placeWith(const QMarginsF& frame) {
@@ -312,8 +320,12 @@ void FramePlacement::reported(Report what) {
         if (!m_follow.isActive() || !m_window->isVisible() || !inNormalState(m_window)) return;
         const QMarginsF frame = frameMarginsF(m_window);
         if (frame == m_placedWith) return;
-        if (!standsWherePut()) return stopFollowing();
+        // The first frame reported is placed by whatever the window shows meanwhile (the
+        // toolkit can report a place inside the new frame for a moment); a later one only
+        // for a window still where it was put.
+        if (m_framePlaced && !standsWherePut()) return stopFollowing();
         placeWith(frame);
+        m_framePlaced = !frame.isNull();
         return;
     }
     case Report::Configured:
@@ -371,16 +383,12 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
         stopFollowing();
         break;
     case QEvent::WindowStateChange: {
-        // A restore counts only once the manager has reported the window maximised: a manager
-        // that clears a state it does not support has restored nothing.
+        // Under X11 the manager's own report of the restore counts (readManagerMaximised): the
+        // toolkit's state can flap while the manager's answers to it come in.
+        if (x11Connection() || m_when != When::FirstRestore || m_restored) break;
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool restored = (change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-                              inNormalState(m_window);
-        if (m_when != When::FirstRestore || !restored || m_restored) break;
-        // The manager's last reports may still wait to be handled: what it says now counts
-        // too, but only to tell that it had the window maximised.
-        if (!m_managerMaximised && x11Connection()) reported(Report::ManagerState);
-        if (m_managerMaximised || !x11Connection()) {
+        if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+            inNormalState(m_window)) {
             m_restored = true;
             place();
         }

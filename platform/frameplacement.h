@@ -88,6 +88,7 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
     QRect m_placedAt;                    // where the window was last put
     QMarginsF m_placedWith;              // with which frame
     bool m_acknowledged = false;         // the window has been seen where it was put
+    bool m_framePlaced = false;          // placed with a frame the manager reported
 };
 
 // The margins of the window's frame as the window manager reports them, in the window's own

@@ -157,6 +157,8 @@ void TestMainWindow::windowAndRegions() {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QTRY_COMPARE(form.geometry().marginsAdded(krum::platform::frameMargins(&form)),
                      form.screen()->availableGeometry());
+    // The manager's reports handled before the restore, as they are long before a user's.
+    QCoreApplication::sendPostedEvents();
     // Restored, the frame has the normal bounds: under a window manager the client area is the
     // smaller. The frame stands a few looks before the window is left to the user. Looked at
     // here every 50 ms until it has stood there for three looks: the frame is read from the

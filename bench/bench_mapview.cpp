@@ -572,39 +572,39 @@ BENCHMARK(BM_MagnifierCopy)->Unit(benchmark::kMicrosecond);
 class PageImagePrinter : public krum::platform::Printer {
   public:
     explicit PageImagePrinter(int dpi)
-        : m_page(std::lround(210 / 25.4 * dpi), std::lround(297 / 25.4 * dpi),
+        : page_(std::lround(210 / 25.4 * dpi), std::lround(297 / 25.4 * dpi),
                  QImage::Format_RGB32) {
-        m_page.setDotsPerMeterX(std::lround(dpi / 0.0254));
-        m_page.setDotsPerMeterY(std::lround(dpi / 0.0254));
-        m_page.fill(Qt::white);
+        page_.setDotsPerMeterX(std::lround(dpi / 0.0254));
+        page_.setDotsPerMeterY(std::lround(dpi / 0.0254));
+        page_.fill(Qt::white);
     }
 
     bool chooseDefaultPrinter() override { return succeed(); }
     bool setPortrait() override { return succeed(); }
-    void setFontFace(const QString& face) override { m_face = face; }
+    void setFontFace(const QString& face) override { face_ = face; }
     bool beginJob() override {
-        m_painter = std::make_unique<QPainter>(&m_page);
-        QFont font = m_painter->font();
-        font.setFamily(m_face);
-        m_painter->setFont(font);
+        painter_ = std::make_unique<QPainter>(&page_);
+        QFont font = painter_->font();
+        font.setFamily(face_);
+        painter_->setFont(font);
         return succeed();
     }
-    bool isPrinting() const override { return bool(m_painter); }
+    bool isPrinting() const override { return bool(painter_); }
     void drawText(const QPoint& topLeft, const QString& text) override {
-        krum::platform::drawTextTopLeft(*m_painter, topLeft, text);
+        krum::platform::drawTextTopLeft(*painter_, topLeft, text);
     }
     void copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) override {
-        krum::platform::drawImageUnsmoothed(*m_painter, pageRect, image, imageRect);
+        krum::platform::drawImageUnsmoothed(*painter_, pageRect, image, imageRect);
     }
     void endJob(JobDone done) override {
-        m_painter.reset();
+        painter_.reset();
         if (done) done({});
     }
 
   private:
-    QImage m_page;
-    QString m_face;
-    std::unique_ptr<QPainter> m_painter;
+    QImage page_;
+    QString face_;
+    std::unique_ptr<QPainter> painter_;
 };
 
 // Button3Click onto the page, from the 1 km view (range(0) 0: the switch to 125 m included, and

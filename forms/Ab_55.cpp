@@ -36,17 +36,17 @@ TAboutBox::TAboutBox(const QIcon& icon, QWidget* parent)
 }
 
 int TAboutBox::execFilling(std::function<void(QImage&)> fill) {
-    m_fill = std::move(fill);
+    fill_ = std::move(fill);
     const int result = exec();
-    m_fill = nullptr; // in case it was never shown
+    fill_ = nullptr; // in case it was never shown
     return result;
 }
 
 void TAboutBox::setVisible(bool visible) {
     InfoDialog::setVisible(visible);
-    if (!visible || !m_fill) return;
+    if (!visible || !fill_) return;
     krum::platform::flushToDisplay(); // the map request goes out now
-    std::exchange(m_fill, nullptr)(picture());
+    std::exchange(fill_, nullptr)(picture());
     ImageAb->update();
 }
 

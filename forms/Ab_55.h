@@ -30,5 +30,5 @@ class TAboutBox : public krum::forms::InfoDialog {
     QPushButton* OKButton = nullptr;
 
   private:
-    std::function<void(QImage&)> m_fill;
+    std::function<void(QImage&)> fill_;
 };

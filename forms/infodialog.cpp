@@ -19,37 +19,37 @@ InfoDialog::InfoDialog(const QString& objectName, const QString& caption, QSize 
     setFixedSize(client);
     setModal(true);
     // The frame centred, whoever the parent is.
-    m_placement = new platform::FramePlacement(
+    placement_ = new platform::FramePlacement(
         this, platform::FramePlacement::When::EveryShowing,
         [this](const QMarginsF& frame) { return platform::centredOnScreen(this, frame); });
 }
 
 void InfoDialog::prepareFirstShowing() {
     createNativeWindow();
-    m_placement->askFrameAhead();
+    placement_->askFrameAhead();
 }
 
 void InfoDialog::setVisible(bool visible) {
     // Shown again at once, the window waits until the manager has let go of it.
-    if (visible && !isVisible() && m_placement->heldByManager())
-        return m_placement->showOnceLetGo([this] { QDialog::setVisible(true); });
-    m_placement->cancelShowing();
+    if (visible && !isVisible() && placement_->heldByManager())
+        return placement_->showOnceLetGo([this] { QDialog::setVisible(true); });
+    placement_->cancelShowing();
     QDialog::setVisible(visible);
 }
 
 QPushButton* InfoDialog::makeOkButton(const QRect& bounds, const QString& description) {
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setAccessibleDescription(description);
-    m_ok->setGeometry(bounds);
-    m_ok->setDefault(true);
-    return m_ok;
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("OKButton"));
+    ok_->setAccessibleDescription(description);
+    ok_->setGeometry(bounds);
+    ok_->setDefault(true);
+    return ok_;
 }
 
 void InfoDialog::showEvent(QShowEvent* event) {
-    m_placement->place();
+    placement_->place();
     QDialog::showEvent(event);
-    if (m_ok) m_ok->setFocus(Qt::OtherFocusReason);
+    if (ok_) ok_->setFocus(Qt::OtherFocusReason);
 }
 
 void InfoDialog::reject() {

@@ -45,8 +45,8 @@ class InfoDialog : public QDialog {
     void reject() override;
 
   private:
-    QPushButton* m_ok = nullptr;
-    krum::platform::FramePlacement* m_placement = nullptr;
+    QPushButton* ok_ = nullptr;
+    krum::platform::FramePlacement* placement_ = nullptr;
 };
 
 // A picture frame: a lowered outer and a raised inner bevel, one pixel each, so its inside

@@ -22,12 +22,12 @@ Canvas::Canvas(QImage* image) {
 void Canvas::setImage(QImage* image) {
     // pixel() reads exact colours; a picture still to come is null until then.
     Q_ASSERT(!image || image->isNull() || image->format() == QImage::Format_RGB32);
-    m_image = image;
+    image_ = image;
 }
 
 void Canvas::reportChange(const QRect& r) {
-    const QRect changed = r & m_image->rect();
-    if (m_changed && !changed.isEmpty()) m_changed(changed);
+    const QRect changed = r & image_->rect();
+    if (changed_ && !changed.isEmpty()) changed_(changed);
 }
 
 QRect segmentReach(QPoint from, QPoint to, int penWidth) {
@@ -36,69 +36,69 @@ QRect segmentReach(QPoint from, QPoint to, int penWidth) {
 }
 
 void Canvas::lineTo(int x, int y) {
-    const QPoint from = std::exchange(m_pos, QPoint(x, y));
-    if (!m_image) return;
+    const QPoint from = std::exchange(pos_, QPoint(x, y));
+    if (!image_) return;
     {
-        QPainter painter(m_image);
+        QPainter painter(image_);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        if (m_penMode == PenMode::Xor)
+        if (penMode_ == PenMode::Xor)
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(QPen(m_penColor, m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-        painter.drawLine(from, m_pos);
+        painter.setPen(QPen(penColor_, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        painter.drawLine(from, pos_);
     }
-    reportChange(segmentReach(from, m_pos, m_penWidth));
+    reportChange(segmentReach(from, pos_, penWidth_));
 }
 
 void Canvas::fill(const QRect& r, const QColor& color) {
     if (r.isEmpty()) return;
-    QPainter painter(m_image);
-    if (m_penMode == PenMode::Xor)
+    QPainter painter(image_);
+    if (penMode_ == PenMode::Xor)
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(r, color);
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
-    if (!m_image || x1 == x2 || y1 == y2) return;
+    if (!image_ || x1 == x2 || y1 == y2) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     // The pen is centred on the outermost columns and rows inside the corners.
-    const int out = m_penWidth / 2;
-    const int in = m_penWidth - out; // pixels from the frame's line inwards, the line included
+    const int out = penWidth_ / 2;
+    const int in = penWidth_ - out; // pixels from the frame's line inwards, the line included
     const QRect outer(QPoint(x1 - out, y1 - out), QPoint(x2 + in - 2, y2 + in - 2));
     const QRect inner(QPoint(x1 + in, y1 + in), QPoint(x2 - 2 - out, y2 - 2 - out));
     if (inner.isEmpty()) {
-        fill(outer, m_penColor);
+        fill(outer, penColor_);
     } else {
         // Four bands around the inside, none overlapping, so XOR paints each pixel once.
         fill(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()),
-             m_penColor);
-        fill(QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()), m_penColor);
+             penColor_);
+        fill(QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()), penColor_);
         fill(QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
-             m_penColor);
+             penColor_);
         fill(QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())),
-             m_penColor);
-        fill(inner, m_brushColor);
+             penColor_);
+        fill(inner, brushColor_);
     }
     reportChange(outer);
 }
 
 QRgb Canvas::pixel(int x, int y) const {
-    if (!m_image || !m_image->valid(x, y)) return kNoPixel;
-    return m_image->pixel(x, y);
+    if (!image_ || !image_->valid(x, y)) return kNoPixel;
+    return image_->pixel(x, y);
 }
 
 void Canvas::copyRect(const QRect& dstRect, const QImage& src, const QRect& srcRect) {
-    if (!m_image || dstRect.isEmpty() || srcRect.isEmpty()) return;
+    if (!image_ || dstRect.isEmpty() || srcRect.isEmpty()) return;
     Q_ASSERT(src.format() == QImage::Format_RGB32); // the same colours on both sides
     // A copy within one picture must read the source before any of it is overwritten.
-    const QImage source = (&src == m_image) ? src.copy() : src;
-    const QRect target = dstRect & m_image->rect();
+    const QImage source = (&src == image_) ? src.copy() : src;
+    const QRect target = dstRect & image_->rect();
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
         const int sy =
             srcRect.top() + stretchSource(ty - dstRect.top(), srcRect.height(), dstRect.height());
         if (sy < 0 || sy >= source.height()) continue;
         const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
-        auto* to = reinterpret_cast<QRgb*>(m_image->scanLine(ty));
+        auto* to = reinterpret_cast<QRgb*>(image_->scanLine(ty));
         for (int tx = target.left(); tx <= target.right(); ++tx) {
             const int sx = srcRect.left() +
                            stretchSource(tx - dstRect.left(), srcRect.width(), dstRect.width());

@@ -31,22 +31,22 @@ class Canvas {
     explicit Canvas(QImage* image = nullptr);
 
     void setImage(QImage* image);
-    QImage* image() const { return m_image; }
+    QImage* image() const { return image_; }
 
     // Called after every drawing step with the part of the picture it changed (never empty).
-    void setChangeHook(ChangeHook hook) { m_changed = std::move(hook); }
+    void setChangeHook(ChangeHook hook) { changed_ = std::move(hook); }
 
-    void setPenColor(const QColor& color) { m_penColor = color; }
-    QColor penColor() const { return m_penColor; }
-    void setPenWidth(int width) { m_penWidth = width < 1 ? 1 : width; }
-    int penWidth() const { return m_penWidth; }
-    void setPenMode(PenMode mode) { m_penMode = mode; }
-    PenMode penMode() const { return m_penMode; }
-    void setBrushColor(const QColor& color) { m_brushColor = color; }
-    QColor brushColor() const { return m_brushColor; }
+    void setPenColor(const QColor& color) { penColor_ = color; }
+    QColor penColor() const { return penColor_; }
+    void setPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
+    int penWidth() const { return penWidth_; }
+    void setPenMode(PenMode mode) { penMode_ = mode; }
+    PenMode penMode() const { return penMode_; }
+    void setBrushColor(const QColor& color) { brushColor_ = color; }
+    QColor brushColor() const { return brushColor_; }
 
-    void moveTo(int x, int y) { m_pos = QPoint(x, y); }
-    QPoint penPos() const { return m_pos; }
+    void moveTo(int x, int y) { pos_ = QPoint(x, y); }
+    QPoint penPos() const { return pos_; }
     // One segment from the current position, both ends included, round caps; then moves there.
     // In XOR mode a pixel changes exactly when it is covered an odd number of times, so drawing
     // the same segments again restores the picture.
@@ -73,13 +73,13 @@ class Canvas {
     void fill(const QRect& r, const QColor& color);
     void reportChange(const QRect& r);
 
-    QImage* m_image = nullptr;
-    ChangeHook m_changed;
-    QColor m_penColor = Qt::black;
-    int m_penWidth = 1;
-    PenMode m_penMode = PenMode::Copy;
-    QColor m_brushColor = Qt::white;
-    QPoint m_pos;
+    QImage* image_ = nullptr;
+    ChangeHook changed_;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
+    PenMode penMode_ = PenMode::Copy;
+    QColor brushColor_ = Qt::white;
+    QPoint pos_;
 };
 
 // The part of a picture that a segment drawn with a pen of this width may change: the box of

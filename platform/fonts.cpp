@@ -51,11 +51,11 @@ void rasterizeLettersAhead(const QWidget* window) {
 FontListAhead::FontListAhead() {
     // Qt's font database is thread-safe; the first query reads the whole list under its lock, so
     // a text drawn meanwhile waits for it instead of reading it again.
-    m_thread = std::thread([] { QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")); });
+    thread_ = std::thread([] { QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")); });
 }
 
 FontListAhead::~FontListAhead() {
-    if (m_thread.joinable()) m_thread.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 } // namespace krum::platform

@@ -36,7 +36,7 @@ class FontListAhead {
     FontListAhead& operator=(const FontListAhead&) = delete;
 
   private:
-    std::thread m_thread;
+    std::thread thread_;
 };
 
 } // namespace krum::platform

@@ -177,16 +177,16 @@ bool maximisesWindows() {
 }
 
 FramePlacement::FramePlacement(QWidget* window, When when, ClientFor clientFor)
-    : QObject(window), m_window(window), m_when(when), m_clientFor(std::move(clientFor)) {
+    : QObject(window), window_(window), when_(when), clientFor_(std::move(clientFor)) {
     window->installEventFilter(this);
-    m_follow.setSingleShot(true);
-    m_follow.setInterval(kFollowMs);
+    follow_.setSingleShot(true);
+    follow_.setInterval(kFollowMs);
     // The manager never answered, or answered late: the window is placed with the frame it has.
-    connect(&m_follow, &QTimer::timeout, this, [this] {
-        if (m_pendingShow) return std::exchange(m_pendingShow, {})();
-        const QMarginsF frame = frameMarginsF(m_window);
-        if (frame != m_placedWith && standsWherePut() && m_window->isVisible() &&
-            inNormalState(m_window))
+    connect(&follow_, &QTimer::timeout, this, [this] {
+        if (pendingShow_) return std::exchange(pendingShow_, {})();
+        const QMarginsF frame = frameMarginsF(window_);
+        if (frame != placedWith_ && standsWherePut() && window_->isVisible() &&
+            inNormalState(window_))
             placeWith(frame);
         stopFollowing();
     });
@@ -201,9 +201,9 @@ FramePlacement::~FramePlacement() {
 // well so that the placement never depends on that.
 void FramePlacement::watchNativeWindow() {
     xcb_connection_t* c = x11Connection();
-    const auto id = xcb_window_t(m_window->internalWinId());
-    if (!c || !id || id == m_watched) return;
-    m_watched = id;
+    const auto id = xcb_window_t(window_->internalWinId());
+    if (!c || !id || id == watched_) return;
+    watched_ = id;
     constexpr quint32 kWanted = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
@@ -218,47 +218,47 @@ void FramePlacement::watchNativeWindow() {
 void FramePlacement::askFrameAhead() {
     watchNativeWindow();
     xcb_connection_t* c = x11Connection();
-    if (c && m_watched && !frameExtents(c, m_watched)) requestFrameExtents(c, m_watched);
+    if (c && watched_ && !frameExtents(c, watched_)) requestFrameExtents(c, watched_);
 }
 
 void FramePlacement::place() {
     watchNativeWindow();
-    const QMarginsF frame = frameMarginsF(m_window);
+    const QMarginsF frame = frameMarginsF(window_);
     // Not framed yet: the manager is asked for the frame it will give, and its answer places
     // the window again. Meanwhile it stands as it would without a frame.
-    if (xcb_connection_t* c = x11Connection(); c && m_watched && frame.isNull())
-        requestFrameExtents(c, m_watched);
+    if (xcb_connection_t* c = x11Connection(); c && watched_ && frame.isNull())
+        requestFrameExtents(c, watched_);
     placeWith(frame);
-    m_framePlaced = !frame.isNull();
-    m_follow.start();
+    framePlaced_ = !frame.isNull();
+    follow_.start();
 }
 
 bool FramePlacement::heldByManager() {
-    if (m_window->isVisible() || !m_watched) return false;
+    if (window_->isVisible() || !watched_) return false;
     // Read now rather than from the last report handled: the hiding may be that recent. Once
     // the manager lets go, its change of WM_STATE and its putting the window back on the root
     // window arrive as events.
     reported(Report::ManagerState);
-    return m_managed || inManagersFrame();
+    return managed_ || inManagersFrame();
 }
 
 bool FramePlacement::inManagersFrame() const {
     xcb_connection_t* c = x11Connection();
     xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(m_watched)), nullptr);
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(watched_)), nullptr);
     const bool framed = tree && tree->parent != tree->root;
     std::free(tree);
     return framed;
 }
 
 void FramePlacement::showOnceLetGo(std::function<void()> show) {
-    m_pendingShow = std::move(show);
-    m_follow.start();
+    pendingShow_ = std::move(show);
+    follow_.start();
 }
 
 void FramePlacement::placeUnlessMaximised() {
     if (!x11Connection()) return;
-    m_unlessMaximised = true;
+    unlessMaximised_ = true;
     watchNativeWindow();
 }
 
@@ -267,85 +267,85 @@ void FramePlacement::placeUnlessMaximised() {
 void FramePlacement::readManagerMaximised() {
     xcb_connection_t* c = x11Connection();
     const Atoms& a = atoms(c);
-    const auto states = property32(c, m_watched, a.netWmState, XCB_ATOM_ATOM, 64);
+    const auto states = property32(c, watched_, a.netWmState, XCB_ATOM_ATOM, 64);
     const bool wasMaximised = std::exchange(
-        m_managerMaximised, contains(states, a.maximisedVert) && contains(states, a.maximisedHorz));
-    if (m_when == When::FirstRestore && !m_restored && wasMaximised && !m_managerMaximised) {
-        m_restored = true;
+        managerMaximised_, contains(states, a.maximisedVert) && contains(states, a.maximisedHorz));
+    if (when_ == When::FirstRestore && !restored_ && wasMaximised && !managerMaximised_) {
+        restored_ = true;
         place();
     }
 }
 
 void FramePlacement::placeWith(const QMarginsF& frame) {
-    m_placedWith = frame;
-    m_placedAt = m_clientFor(frame);
-    m_acknowledged = false;
-    m_window->setGeometry(m_placedAt);
+    placedWith_ = frame;
+    placedAt_ = clientFor_(frame);
+    acknowledged_ = false;
+    window_->setGeometry(placedAt_);
 }
 
 // The window stands where it was put, or has not been seen there yet (the manager is still
 // moving it); else the user has moved it.
 bool FramePlacement::standsWherePut() const {
-    return !m_acknowledged || near(m_window->geometry(), m_placedAt);
+    return !acknowledged_ || near(window_->geometry(), placedAt_);
 }
 
 void FramePlacement::stopFollowing() {
-    m_follow.stop();
+    follow_.stop();
 }
 
 // Runs after Qt has handled the event the report came with, so the window's geometry and
 // state are already the reported ones.
 void FramePlacement::reported(Report what) {
     xcb_connection_t* c = x11Connection();
-    if (!c || !m_watched) return;
+    if (!c || !watched_) return;
     const Atoms& a = atoms(c);
     switch (what) {
     case Report::ManagerState: {
-        const auto state = property32(c, m_watched, a.wmState, a.wmState, 1);
+        const auto state = property32(c, watched_, a.wmState, a.wmState, 1);
         enum : quint32 { kNormal = 1, kIconic = 3 };
-        m_managed = !state.empty() && (state[0] == kNormal || state[0] == kIconic);
-        if (!m_managed) {
-            if (m_pendingShow && !inManagersFrame()) std::exchange(m_pendingShow, {})();
+        managed_ = !state.empty() && (state[0] == kNormal || state[0] == kIconic);
+        if (!managed_) {
+            if (pendingShow_ && !inManagersFrame()) std::exchange(pendingShow_, {})();
             return;
         }
         readManagerMaximised(); // what the manager says of the window's state counts from now
         // A manager that has taken the window without maximising it will not.
-        if (std::exchange(m_unlessMaximised, false) && !m_managerMaximised) place();
+        if (std::exchange(unlessMaximised_, false) && !managerMaximised_) place();
         return;
     }
     case Report::WindowState:
-        if (m_managed) readManagerMaximised();
+        if (managed_) readManagerMaximised();
         return;
     case Report::Frame: {
-        if (!m_follow.isActive() || !m_window->isVisible() || !inNormalState(m_window)) return;
-        const QMarginsF frame = frameMarginsF(m_window);
-        if (frame == m_placedWith) return;
+        if (!follow_.isActive() || !window_->isVisible() || !inNormalState(window_)) return;
+        const QMarginsF frame = frameMarginsF(window_);
+        if (frame == placedWith_) return;
         // The first frame reported is placed by whatever the window shows meanwhile (the
         // toolkit can report a place inside the new frame for a moment); a later one only
         // for a window still where it was put.
-        if (m_framePlaced && !standsWherePut()) return stopFollowing();
+        if (framePlaced_ && !standsWherePut()) return stopFollowing();
         placeWith(frame);
-        m_framePlaced = !frame.isNull();
+        framePlaced_ = !frame.isNull();
         return;
     }
     case Report::Configured:
         // Seen where it was put once the manager has taken it: from then on a window elsewhere
         // has been moved by the user. (While the manager takes the window in, the toolkit can
         // report a position inside the new frame for a moment.)
-        if (m_follow.isActive() && m_managed && near(m_window->geometry(), m_placedAt))
-            m_acknowledged = true;
+        if (follow_.isActive() && managed_ && near(window_->geometry(), placedAt_))
+            acknowledged_ = true;
         return;
     }
 }
 
 bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (!m_watched || eventType != "xcb_generic_event_t") return false;
+    if (!watched_ || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     std::optional<Report> report;
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window != m_watched) break;
+        if (change->window != watched_) break;
         const Atoms& a = atoms(x11Connection());
         if (change->atom == a.frameExtents)
             report = Report::Frame;
@@ -356,11 +356,11 @@ bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* messag
         break;
     }
     case XCB_REPARENT_NOTIFY:
-        if (reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == m_watched)
+        if (reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == watched_)
             report = Report::ManagerState;
         break;
     case XCB_CONFIGURE_NOTIFY:
-        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == m_watched)
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == watched_)
             report = Report::Configured;
         break;
     default:
@@ -374,7 +374,7 @@ bool FramePlacement::nativeEventFilter(const QByteArray& eventType, void* messag
 }
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_window) return false;
+    if (watched != window_) return false;
     switch (event->type()) {
     case QEvent::WinIdChange:
         watchNativeWindow();
@@ -385,11 +385,11 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowStateChange: {
         // Under X11 the manager's own report of the restore counts (readManagerMaximised): the
         // toolkit's state can flap while the manager's answers to it come in.
-        if (x11Connection() || m_when != When::FirstRestore || m_restored) break;
+        if (x11Connection() || when_ != When::FirstRestore || restored_) break;
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         if ((change->oldState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-            inNormalState(m_window)) {
-            m_restored = true;
+            inNormalState(window_)) {
+            restored_ = true;
             place();
         }
         break;

@@ -55,7 +55,7 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
     bool heldByManager();
     // Runs show once the manager has let go of the window, or when the placement's timer ends.
     void showOnceLetGo(std::function<void()> show);
-    void cancelShowing() { m_pendingShow = {}; }
+    void cancelShowing() { pendingShow_ = {}; }
 
     // How long the manager's reports are followed after a placement.
     static constexpr int kFollowMs = 5000;
@@ -75,20 +75,20 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
     bool inManagersFrame() const;
     void watchNativeWindow();
 
-    QWidget* m_window;
-    When m_when;
-    ClientFor m_clientFor;
-    QTimer m_follow;                     // runs while the manager's reports are followed
-    std::function<void()> m_pendingShow; // a showing that waits for the manager to let go
-    bool m_restored = false;             // FirstRestore: placed once, never again
-    bool m_managed = false;              // the manager has taken the window (WM_STATE)
-    bool m_managerMaximised = false;     // and has reported it maximised (_NET_WM_STATE)
-    bool m_unlessMaximised = false;      // placeUnlessMaximised() waits for the manager
-    quint32 m_watched = 0;               // that native window
-    QRect m_placedAt;                    // where the window was last put
-    QMarginsF m_placedWith;              // with which frame
-    bool m_acknowledged = false;         // the window has been seen where it was put
-    bool m_framePlaced = false;          // placed with a frame the manager reported
+    QWidget* window_;
+    When when_;
+    ClientFor clientFor_;
+    QTimer follow_;                     // runs while the manager's reports are followed
+    std::function<void()> pendingShow_; // a showing that waits for the manager to let go
+    bool restored_ = false;             // FirstRestore: placed once, never again
+    bool managed_ = false;              // the manager has taken the window (WM_STATE)
+    bool managerMaximised_ = false;     // and has reported it maximised (_NET_WM_STATE)
+    bool unlessMaximised_ = false;      // placeUnlessMaximised() waits for the manager
+    quint32 watched_ = 0;               // that native window
+    QRect placedAt_;                    // where the window was last put
+    QMarginsF placedWith_;              // with which frame
+    bool acknowledged_ = false;         // the window has been seen where it was put
+    bool framePlaced_ = false;          // placed with a frame the manager reported
 };
 
 // The margins of the window's frame as the window manager reports them, in the window's own

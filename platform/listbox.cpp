@@ -14,17 +14,17 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (m_inUserAction)
-            m_selectionChanged = true;
-        else if (QAccessible::isActive() && !m_assistCheckPending) {
+        if (inUserAction_)
+            selectionChanged_ = true;
+        else if (QAccessible::isActive() && !assistCheckPending_) {
             // Looked at once the change is complete: the program's own changes move the current
             // item with the selection by then.
-            m_assistCheckPending = true;
+            assistCheckPending_ = true;
             QTimer::singleShot(0, this, &ListBox::checkAssistedChoice);
         }
     });
     connect(this, &QListWidget::itemClicked, this, [this] {
-        if (m_inUserAction) m_itemClicked = true;
+        if (inUserAction_) itemClicked_ = true;
     });
 }
 
@@ -85,25 +85,25 @@ void ListBox::setItemIndex(int index) {
 // nothing of the program selects that way. Chosen like that, it becomes the current item too, so
 // the keys go on from there.
 void ListBox::checkAssistedChoice() {
-    m_assistCheckPending = false;
+    assistCheckPending_ = false;
     const int chosen = itemIndex();
-    if (chosen < 0 || chosen == currentRow() || m_inUserAction) return;
-    m_inUserAction = true; // the current item follows the choice without a second one
+    if (chosen < 0 || chosen == currentRow() || inUserAction_) return;
+    inUserAction_ = true; // the current item follows the choice without a second one
     setCurrentRow(chosen);
-    m_inUserAction = false;
+    inUserAction_ = false;
     emit userChose();
 }
 
 void ListBox::beginUserAction() {
-    m_inUserAction = true;
-    m_selectionChanged = false;
-    m_itemClicked = false;
+    inUserAction_ = true;
+    selectionChanged_ = false;
+    itemClicked_ = false;
 }
 
 void ListBox::endUserAction(bool choseByClick) {
-    if (!m_inUserAction) return;
-    m_inUserAction = false;
-    if ((m_selectionChanged || (choseByClick && m_itemClicked)) && itemIndex() >= 0)
+    if (!inUserAction_) return;
+    inUserAction_ = false;
+    if ((selectionChanged_ || (choseByClick && itemClicked_)) && itemIndex() >= 0)
         emit userChose();
 }
 

@@ -47,10 +47,10 @@ class ListBox : public QListWidget {
     void endUserAction(bool choseByClick);
 
     // Between a press and its release, or during one key; only then can the user choose.
-    bool m_inUserAction = false;
-    bool m_selectionChanged = false;
-    bool m_itemClicked = false;
-    bool m_assistCheckPending = false;
+    bool inUserAction_ = false;
+    bool selectionChanged_ = false;
+    bool itemClicked_ = false;
+    bool assistCheckPending_ = false;
 };
 
 } // namespace krum::platform

@@ -39,7 +39,7 @@ int Memo::lineCount() const {
 }
 
 bool Memo::isFull() const {
-    return m_lineCapacity != kNoLineCapacity && lineCount() >= m_lineCapacity;
+    return lineCapacity_ != kNoLineCapacity && lineCount() >= lineCapacity_;
 }
 
 bool Memo::appendLine(const QString& line) {

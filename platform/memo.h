@@ -33,8 +33,8 @@ class Memo : public QPlainTextEdit {
     int lineCount() const;
     QString text() const; // breaks as CR LF
 
-    void setLineCapacity(int capacity) { m_lineCapacity = capacity; }
-    int lineCapacity() const { return m_lineCapacity; }
+    void setLineCapacity(int capacity) { lineCapacity_ = capacity; }
+    int lineCapacity() const { return lineCapacity_; }
 
     void setCentred(bool centred);
     bool isCentred() const;
@@ -49,7 +49,7 @@ class Memo : public QPlainTextEdit {
     bool isFull() const;
     QString rawText() const;
 
-    int m_lineCapacity = kNoLineCapacity;
+    int lineCapacity_ = kNoLineCapacity;
 };
 
 } // namespace krum::platform

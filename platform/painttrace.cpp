@@ -29,11 +29,11 @@ class PaintTracer : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Paint:
-            if (m_handling) notePainted(static_cast<QWidget*>(watched)->window());
+            if (handling_) notePainted(static_cast<QWidget*>(watched)->window());
             return false;
         case QEvent::Expose:
         case QEvent::UpdateRequest:
-            if (m_handling || !(watched->isWindowType() || watched->isWidgetType())) return false;
+            if (handling_ || !(watched->isWindowType() || watched->isWidgetType())) return false;
             return handleAndStamp(watched, event);
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
@@ -46,27 +46,27 @@ class PaintTracer : public QObject {
 
   private:
     bool handleAndStamp(QObject* watched, QEvent* event) {
-        m_handling = true;
-        m_painted.clear();
+        handling_ = true;
+        painted_.clear();
         const bool handled = watched->event(event);
-        m_handling = false;
+        handling_ = false;
         const long long now = microsecondsNow();
-        for (QWidget* w : std::as_const(m_painted))
+        for (QWidget* w : std::as_const(painted_))
             print("paint", w, now);
-        m_painted.clear();
+        painted_.clear();
         return handled;
     }
 
     void notePainted(QWidget* window) {
-        if (window && !m_tracedPaint.contains(window) && !m_painted.contains(window)) {
-            m_painted.append(window);
-            m_tracedPaint.insert(window);
+        if (window && !tracedPaint_.contains(window) && !painted_.contains(window)) {
+            painted_.append(window);
+            tracedPaint_.insert(window);
         }
     }
 
     void notePress(QWidget* window) {
-        if (!window || m_tracedPress.contains(window)) return;
-        m_tracedPress.insert(window);
+        if (!window || tracedPress_.contains(window)) return;
+        tracedPress_.insert(window);
         print("press", window, microsecondsNow());
     }
 
@@ -77,11 +77,11 @@ class PaintTracer : public QObject {
         std::fflush(stderr);
     }
 
-    bool m_handling = false;
-    QList<QWidget*> m_painted;
+    bool handling_ = false;
+    QList<QWidget*> painted_;
     // Windows live for the whole run; the sets only ever compare the pointers.
-    QSet<QWidget*> m_tracedPaint;
-    QSet<QWidget*> m_tracedPress;
+    QSet<QWidget*> tracedPaint_;
+    QSet<QWidget*> tracedPress_;
 };
 
 } // namespace

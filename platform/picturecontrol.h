@@ -33,10 +33,10 @@ class PictureControl : public QWidget {
     void setPicture(QImage* picture);
     // Shows a picture the control keeps; picture() then points at it, for drawing into it.
     void setOwnPicture(QImage picture);
-    QImage* picture() const { return m_picture; }
+    QImage* picture() const { return picture_; }
 
     void setPlacement(Placement placement);
-    Placement placement() const { return m_placement; }
+    Placement placement() const { return placement_; }
 
     // Where scaled copies come from before the control makes one itself: a copy of the asked
     // size, or null. Made from the picture as it is now; the first drawing on the picture at a
@@ -75,12 +75,12 @@ class PictureControl : public QWidget {
     QPoint pictureOffset() const;
     const QImage& scaledCopy();
 
-    QImage* m_picture = nullptr;
-    QImage m_ownPicture;
-    Placement m_placement = Placement::Stretch;
-    QList<QImage> m_scaledCopies;
-    std::function<QImage(QSize)> m_copySource;
-    bool m_shownByParent = false;
+    QImage* picture_ = nullptr;
+    QImage ownPicture_;
+    Placement placement_ = Placement::Stretch;
+    QList<QImage> scaledCopies_;
+    std::function<QImage(QSize)> copySource_;
+    bool shownByParent_ = false;
 };
 
 } // namespace krum::platform

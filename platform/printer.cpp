@@ -215,52 +215,52 @@ struct SystemPrinter::Job {
     // The thread's connection, for the deadline to cut: shutdown(2) ends every wait on it at
     // once, a trickle of answers included, where libcups's own limit only sees silence.
     void watch(int fd) {
-        const std::lock_guard lock(m_mutex);
-        m_fd = fd;
-        if (m_cut && fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        const std::lock_guard lock(mutex_);
+        fd_ = fd;
+        if (cut_ && fd >= 0) ::shutdown(fd, SHUT_RDWR);
     }
     // Before the connection is closed, so that its number, free again, is never cut.
     void unwatch() { watch(-1); }
     // This connection and any the thread opens later.
     void cut() {
-        const std::lock_guard lock(m_mutex);
-        m_cut = true;
-        if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+        const std::lock_guard lock(mutex_);
+        cut_ = true;
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
     bool wasCut() const {
-        const std::lock_guard lock(m_mutex);
-        return m_cut;
+        const std::lock_guard lock(mutex_);
+        return cut_;
     }
 
     // The thread's last step: the answer queued to the printer, unless the printer has gone.
     template <typename Post> void finish(Post post) {
-        const std::lock_guard lock(m_mutex);
-        m_finished = true;
-        if (!m_orphaned) post();
-        m_finishedChanged.notify_all();
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        if (!orphaned_) post();
+        finishedChanged_.notify_all();
     }
     bool waitFinished(int milliseconds) {
-        std::unique_lock lock(m_mutex);
-        return m_finishedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                          [this] { return m_finished; });
+        std::unique_lock lock(mutex_);
+        return finishedChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                          [this] { return finished_; });
     }
     // The printer goes while the thread still runs (a wait no cut reaches, such as a name
     // lookup): the thread is left to end with the process, its answer to nobody.
     bool orphanUnlessFinished() {
-        const std::lock_guard lock(m_mutex);
-        m_orphaned = !m_finished;
-        return m_orphaned;
+        const std::lock_guard lock(mutex_);
+        orphaned_ = !finished_;
+        return orphaned_;
     }
 
     std::jthread thread; // joined by the printer once finished
 
   private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_finishedChanged;
-    int m_fd = -1;
-    bool m_cut = false;
-    bool m_finished = false;
-    bool m_orphaned = false;
+    mutable std::mutex mutex_;
+    std::condition_variable finishedChanged_;
+    int fd_ = -1;
+    bool cut_ = false;
+    bool finished_ = false;
+    bool orphaned_ = false;
 };
 
 namespace {
@@ -269,11 +269,11 @@ namespace {
 // deadline; each answer is awaited a few seconds at most.
 class SchedulerConnection {
   public:
-    explicit SchedulerConnection(SystemPrinter::Job& job) : m_job(job) {}
+    explicit SchedulerConnection(SystemPrinter::Job& job) : job_(job) {}
     ~SchedulerConnection() {
-        if (!m_http) return;
-        m_job.unwatch();
-        cups().httpClose(m_http);
+        if (!http_) return;
+        job_.unwatch();
+        cups().httpClose(http_);
     }
     SchedulerConnection(const SchedulerConnection&) = delete;
     SchedulerConnection& operator=(const SchedulerConnection&) = delete;
@@ -282,25 +282,25 @@ class SchedulerConnection {
     bool open() {
         if (!cupsLibrary()) return false;
         refusePasswords();
-        m_http =
+        http_ =
             cups().httpConnect2(cups().server(), cups().ippPort(), nullptr, AF_UNSPEC,
                                 cups().encryption(), 1, SystemPrinter::kAnswerTimeoutMs, nullptr);
-        if (!m_http) return false;
+        if (!http_) return false;
         // libcups asks keepWaiting() after each quiet interval; it gives up at the deadline.
-        cups().httpSetTimeout(m_http, kPollSeconds, &SchedulerConnection::keepWaiting, this);
+        cups().httpSetTimeout(http_, kPollSeconds, &SchedulerConnection::keepWaiting, this);
         return true;
     }
 
     // The next request gets the whole allowance again. libcups may have connected anew since
     // the last one, so the connection is watched again by its present number.
     http_t* forAnswer() {
-        m_deadline.setRemainingTime(SystemPrinter::kAnswerTimeoutMs);
-        m_job.watch(cups().httpGetFd(m_http));
-        return m_http;
+        deadline_.setRemainingTime(SystemPrinter::kAnswerTimeoutMs);
+        job_.watch(cups().httpGetFd(http_));
+        return http_;
     }
 
     // No answer in time, or the job's deadline cut the connection.
-    bool timedOut() const { return m_timedOut || m_job.wasCut(); }
+    bool timedOut() const { return timedOut_ || job_.wasCut(); }
 
   private:
     static constexpr double kPollSeconds = 0.25;
@@ -316,15 +316,15 @@ class SchedulerConnection {
 
     static int keepWaiting(http_t*, void* self) {
         auto* connection = static_cast<SchedulerConnection*>(self);
-        if (!connection->m_deadline.hasExpired() && !connection->m_job.wasCut()) return 1;
-        connection->m_timedOut = true;
+        if (!connection->deadline_.hasExpired() && !connection->job_.wasCut()) return 1;
+        connection->timedOut_ = true;
         return 0;
     }
 
-    SystemPrinter::Job& m_job;
-    http_t* m_http = nullptr;
-    QDeadlineTimer m_deadline{SystemPrinter::kAnswerTimeoutMs};
-    bool m_timedOut = false;
+    SystemPrinter::Job& job_;
+    http_t* http_ = nullptr;
+    QDeadlineTimer deadline_{SystemPrinter::kAnswerTimeoutMs};
+    bool timedOut_ = false;
 };
 
 // The queue's default paper and its printable area.
@@ -371,31 +371,31 @@ std::optional<ChosenPrinter> chooseDefault(SchedulerConnection& connection, QStr
 class JobRequest {
   public:
     explicit JobRequest(const QByteArray& destination)
-        : m_request(cups().newRequest(IPP_OP_CREATE_JOB)) {
+        : request_(cups().newRequest(IPP_OP_CREATE_JOB)) {
         const QByteArray uri = "ipp://localhost/printers/" + destination;
-        cups().addString(m_request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+        cups().addString(request_, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                          uri.constData());
-        cups().addString(m_request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
+        cups().addString(request_, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
                          nullptr, cups().user());
         // Qt leaves a portrait page without an orientation, and a queue whose own default is
         // landscape would then turn it.
-        cups().addInteger(m_request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+        cups().addInteger(request_, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
                           IPP_ORIENT_PORTRAIT);
     }
-    ~JobRequest() { cups().deleteIpp(m_request); }
+    ~JobRequest() { cups().deleteIpp(request_); }
     JobRequest(const JobRequest&) = delete;
     JobRequest& operator=(const JobRequest&) = delete;
 
     // Sent without waiting for the answer, which the scheduler takes some 7 ms to give: the
     // page is drawn meanwhile.
     bool send(SchedulerConnection& connection) {
-        m_sent =
-            cups().sendRequest(connection.forAnswer(), m_request, "/", 0) == HTTP_STATUS_CONTINUE;
-        return m_sent;
+        sent_ =
+            cups().sendRequest(connection.forAnswer(), request_, "/", 0) == HTTP_STATUS_CONTINUE;
+        return sent_;
     }
     // The job's number; 0 when the queue refused it or gave no answer.
     int answer(SchedulerConnection& connection) {
-        if (!m_sent) return 0;
+        if (!sent_) return 0;
         ipp_t* answer = cups().getResponse(connection.forAnswer(), "/");
         int job = 0;
         if (answer && cups().getStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -407,8 +407,8 @@ class JobRequest {
     }
 
   private:
-    ipp_t* m_request;
-    bool m_sent = false;
+    ipp_t* request_;
+    bool sent_ = false;
 };
 
 } // namespace
@@ -602,29 +602,29 @@ void loadPrintingSystemAhead() {
 }
 
 SystemPrinter::SystemPrinter() {
-    m_deadline.setSingleShot(true);
-    QObject::connect(&m_deadline, &QTimer::timeout, &m_answers, [this] { deadlinePassed(); });
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout, &answers_, [this] { deadlinePassed(); });
 }
 
 // At the deadline the job's connection is cut, which ends the thread's wait at once. A thread
 // still not done a moment later waits where no cut reaches (a name lookup of the server): the
 // job is given up as not responding, and its thread left to end by itself.
 void SystemPrinter::deadlinePassed() {
-    if (!m_job) return;
-    if (!m_job->wasCut()) {
-        m_job->cut();
-        m_deadline.start(kGiveUpMs);
+    if (!job_) return;
+    if (!job_->wasCut()) {
+        job_->cut();
+        deadline_.start(kGiveUpMs);
         return;
     }
-    m_abandoned.push_back(std::move(m_job));
+    abandoned_.push_back(std::move(job_));
     answer(kPrinterNotResponding);
 }
 
 // Ending the program waits a little for a job being handed over, so that a press on "Печать"
 // just before "Выход" still prints; then the job's connection is cut and its thread ends.
 SystemPrinter::~SystemPrinter() {
-    if (m_job) m_abandoned.push_back(std::move(m_job));
-    for (std::unique_ptr<Job>& job : m_abandoned) {
+    if (job_) abandoned_.push_back(std::move(job_));
+    for (std::unique_ptr<Job>& job : abandoned_) {
         if (!job->waitFinished(kExitGraceMs)) job->cut();
         if (!job->waitFinished(kGiveUpMs) && job->orphanUnlessFinished()) {
             job->thread.detach();
@@ -645,30 +645,30 @@ bool SystemPrinter::setPortrait() {
 }
 
 void SystemPrinter::setFontFace(const QString& face) {
-    m_face = substituteFace(face);
+    face_ = substituteFace(face);
 }
 
 bool SystemPrinter::beginJob() {
     if (isPrinting()) return fail(kPrintingInProgress);
-    m_items.clear();
-    m_gathering = true;
+    items_.clear();
+    gathering_ = true;
     return succeed();
 }
 
 bool SystemPrinter::isPrinting() const {
-    return m_gathering || m_job != nullptr;
+    return gathering_ || job_ != nullptr;
 }
 
 void SystemPrinter::drawText(const QPoint& topLeft, const QString& text) {
-    Q_ASSERT(m_gathering); // only inside a job
+    Q_ASSERT(gathering_); // only inside a job
     PageItem item;
     item.textAt = topLeft;
     item.text = text;
-    m_items.push_back(std::move(item));
+    items_.push_back(std::move(item));
 }
 
 void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const QRect& imageRect) {
-    Q_ASSERT(m_gathering); // only inside a job
+    Q_ASSERT(gathering_); // only inside a job
     if (pageRect.isEmpty() || imageRect.isEmpty()) return;
     // The picture is shared with the job's thread, which copies the part the page shows first
     // of all: a drawing on the picture after the press gets a copy of its own.
@@ -676,25 +676,25 @@ void SystemPrinter::copyImage(const QRect& pageRect, const QImage& image, const 
     item.pageRect = pageRect;
     item.image = image;
     item.imageRect = imageRect;
-    m_items.push_back(std::move(item));
+    items_.push_back(std::move(item));
 }
 
 void SystemPrinter::endJob(JobDone done) {
-    if (!m_gathering) return;
-    m_gathering = false;
-    m_done = std::move(done);
+    if (!gathering_) return;
+    gathering_ = false;
+    done_ = std::move(done);
     auto job = std::make_unique<Job>();
-    job->chosen = m_chosen;
-    job->face = m_face;
-    job->items = std::move(m_items);
-    m_items = {};
-    m_job = std::move(job);
-    Job* const running = m_job.get();
+    job->chosen = chosen_;
+    job->face = face_;
+    job->items = std::move(items_);
+    items_ = {};
+    job_ = std::move(job);
+    Job* const running = job_.get();
     const auto post = [this, running] {
         QMetaObject::invokeMethod(
-            &m_answers, [this, running] { jobEnded(running); }, Qt::QueuedConnection);
+            &answers_, [this, running] { jobEnded(running); }, Qt::QueuedConnection);
     };
-    m_deadline.start(kJobDeadlineMs);
+    deadline_.start(kJobDeadlineMs);
     try {
         running->thread = std::jthread([running, post] {
             try {
@@ -715,24 +715,24 @@ void SystemPrinter::endJob(JobDone done) {
 // A job's thread has ended, on this thread: the running job's answer, or the end of one given
 // up before.
 void SystemPrinter::jobEnded(Job* ended) {
-    if (ended != m_job.get()) {
-        const auto given = std::find_if(m_abandoned.begin(), m_abandoned.end(),
+    if (ended != job_.get()) {
+        const auto given = std::find_if(abandoned_.begin(), abandoned_.end(),
                                         [ended](const auto& job) { return job.get() == ended; });
-        Q_ASSERT(given != m_abandoned.end()); // every job is the running one or given up
+        Q_ASSERT(given != abandoned_.end()); // every job is the running one or given up
         (*given)->thread.join();
-        m_abandoned.erase(given);
+        abandoned_.erase(given);
         return;
     }
-    if (m_job->thread.joinable()) m_job->thread.join();
-    const std::unique_ptr<Job> job = std::move(m_job);
-    if (!job->chosen.destination.isEmpty()) m_chosen = job->chosen;
+    if (job_->thread.joinable()) job_->thread.join();
+    const std::unique_ptr<Job> job = std::move(job_);
+    if (!job->chosen.destination.isEmpty()) chosen_ = job->chosen;
     answer(job->failure);
 }
 
 void SystemPrinter::answer(const QString& failure) {
-    m_deadline.stop();
-    const JobDone done = std::move(m_done);
-    m_done = nullptr;
+    deadline_.stop();
+    const JobDone done = std::move(done_);
+    done_ = nullptr;
     if (failure.isEmpty())
         succeed();
     else

@@ -56,20 +56,20 @@ class Printer {
     // isPrinting() holds until then.
     virtual void endJob(JobDone done) = 0;
 
-    QString errorString() const { return m_error; }
+    QString errorString() const { return error_; }
 
   protected:
     bool fail(const QString& message) {
-        m_error = message;
+        error_ = message;
         return false;
     }
     bool succeed() {
-        m_error.clear();
+        error_.clear();
         return true;
     }
 
   private:
-    QString m_error;
+    QString error_;
 };
 
 // One text or picture of a page, as the job draws it.
@@ -134,15 +134,15 @@ class SystemPrinter : public Printer {
     void jobEnded(Job* ended);
     void answer(const QString& failure);
 
-    ChosenPrinter m_chosen;
-    QString m_face;
-    bool m_gathering = false; // between beginJob() and endJob()
-    std::vector<PageItem> m_items;
-    std::unique_ptr<Job> m_job;                    // from endJob() until its answer is taken
-    std::vector<std::unique_ptr<Job>> m_abandoned; // given up, their threads not yet ended
-    JobDone m_done;
-    QTimer m_deadline; // the job's overall deadline, then its grace once cut, on this thread
-    QObject m_answers; // lives on this thread; the job's answer is queued to it
+    ChosenPrinter chosen_;
+    QString face_;
+    bool gathering_ = false; // between beginJob() and endJob()
+    std::vector<PageItem> items_;
+    std::unique_ptr<Job> job_;                    // from endJob() until its answer is taken
+    std::vector<std::unique_ptr<Job>> abandoned_; // given up, their threads not yet ended
+    JobDone done_;
+    QTimer deadline_; // the job's overall deadline, then its grace once cut, on this thread
+    QObject answers_; // lives on this thread; the job's answer is queued to it
 };
 
 // Loads the printing system's client library on a thread, so that the first print does not

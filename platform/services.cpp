@@ -26,12 +26,12 @@ QString SystemServices::shortDateText(const QDate& date) const {
 }
 
 void SystemServices::seedFromClock() {
-    m_random.seed(std::mt19937::result_type(now().time().msecsSinceStartOfDay()));
+    random_.seed(std::mt19937::result_type(now().time().msecsSinceStartOfDay()));
 }
 
 int SystemServices::randomInRange(int lo, int hi) {
     Q_ASSERT(lo <= hi); // an empty range has nothing to draw
-    return std::uniform_int_distribution<int>(lo, hi)(m_random);
+    return std::uniform_int_distribution<int>(lo, hi)(random_);
 }
 
 namespace {

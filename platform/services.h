@@ -37,7 +37,7 @@ class SystemServices : public Services {
     int randomInRange(int lo, int hi) override;
 
   protected:
-    std::mt19937 m_random;
+    std::mt19937 random_;
 };
 
 // The system locale's long time format without its time-zone part.

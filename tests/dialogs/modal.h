@@ -15,22 +15,22 @@ namespace modal {
 // window stays up and act runs again on the next look).
 class Watcher {
   public:
-    explicit Watcher(std::function<void(QWidget*)> act) : m_act(std::move(act)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    explicit Watcher(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
-                ++m_seen;
-                m_act(w);
+                ++seen_;
+                act_(w);
             }
         });
-        m_timer.start();
+        timer_.start();
     }
-    int seen() const { return m_seen; }
+    int seen() const { return seen_; }
 
   private:
-    std::function<void(QWidget*)> m_act;
-    QTimer m_timer;
-    int m_seen = 0;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    int seen_ = 0;
 };
 
 } // namespace modal

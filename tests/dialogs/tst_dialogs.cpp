@@ -85,13 +85,13 @@ class TestDialogs : public QObject {
     void firstLineInView();
 
   private:
-    QList<Box> m_boxes;
+    QList<Box> boxes_;
 };
 
 void TestDialogs::init() {
-    m_boxes.clear();
+    boxes_.clear();
     krum::platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_boxes.append({caption, text});
+        boxes_.append({caption, text});
     });
 }
 
@@ -445,7 +445,7 @@ void TestDialogs::referenceText() {
         QVERIFY2(shown, file);
         QCOMPARE(*shown, lines);
         QCOMPARE(r.box.Memo1->lines(), lines); // kept until the next press
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes_.isEmpty());
         // Each line a paragraph of its own; a short one lays out on one line.
         const QTextDocument* doc = r.box.Memo1->document();
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
@@ -459,14 +459,14 @@ void TestDialogs::referenceTextMissing() {
     r.box.Memo1->appendLine(QStringLiteral("left over"));
 
     QCOMPARE(r.press(r.f.ui.Button5), std::nullopt); // "Телефоны": not shown
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
-    QCOMPARE(m_boxes[0].text, QStringLiteral("File not found."));
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(boxes_[0].text, QStringLiteral("File not found."));
     QCOMPARE(r.box.Memo1->lineCount(), 0); // cleared before the file was opened
 
     // The program goes on, and the other text still opens.
     QCOMPARE(r.press(r.f.ui.Button1), QStringList{"history"});
-    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(boxes_.size(), 1);
 }
 
 void TestDialogs::secondTextReplacesFirst() {
@@ -485,7 +485,7 @@ void TestDialogs::fileReadAnewAtEveryPress() {
     QCOMPARE(r.press(r.f.ui.Button5), (QStringList{"new", "list"}));
     r.remove("00001107.gk");
     QCOMPARE(r.press(r.f.ui.Button5), std::nullopt);
-    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(boxes_.size(), 1);
     r.write("00001107.gk", "back\r\n");
     QCOMPARE(r.press(r.f.ui.Button5), QStringList{"back"});
 }
@@ -499,9 +499,9 @@ void TestDialogs::textTooLargeForTheMemo() {
     r.write("00001106.gk", text);
 
     QCOMPARE(r.press(r.f.ui.Button1), std::nullopt);
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Unable to insert a line."));
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(boxes_[0].text, QStringLiteral("Unable to insert a line."));
     // The lines read until then stay.
     QCOMPARE(r.box.Memo1->lineCount(), capacity);
     QCOMPARE(r.box.Memo1->lines().last(), QString::number(capacity));

@@ -36,65 +36,65 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 class ClipboardOwner {
   public:
     enum Answers { Everything, FormatsOnly, Nothing };
-    ClipboardOwner(const QByteArray& text, Answers answers) : m_text(text), m_answers(answers) {
-        m_c = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        m_window = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+    ClipboardOwner(const QByteArray& text, Answers answers) : text_(text), answers_(answers) {
+        c_ = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_clipboard = atom(m_c, "CLIPBOARD");
-        m_targets = atom(m_c, "TARGETS");
-        m_utf8 = atom(m_c, "UTF8_STRING");
-        m_offered = {m_targets,
-                     m_utf8,
-                     atom(m_c, "text/plain;charset=utf-8"),
-                     atom(m_c, "STRING"),
-                     atom(m_c, "TEXT"),
-                     atom(m_c, "text/plain")};
-        xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
+        clipboard_ = atom(c_, "CLIPBOARD");
+        targets_ = atom(c_, "TARGETS");
+        utf8_ = atom(c_, "UTF8_STRING");
+        offered_ = {targets_,
+                     utf8_,
+                     atom(c_, "text/plain;charset=utf-8"),
+                     atom(c_, "STRING"),
+                     atom(c_, "TEXT"),
+                     atom(c_, "text/plain")};
+        xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_clipboard), nullptr);
-        m_owns = owner && owner->owner == m_window;
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
+        owns_ = owner && owner->owner == window_;
         std::free(owner);
-        if (answers != Nothing) m_answerer = std::thread([this] { answer(); });
+        if (answers != Nothing) answerer_ = std::thread([this] { answer(); });
     }
     ~ClipboardOwner() {
-        m_stop = true;
+        stop_ = true;
         xcb_client_message_event_t wake{}; // for the answerer, waiting for an event
         wake.response_type = XCB_CLIENT_MESSAGE;
         wake.format = 32;
-        wake.window = m_window;
-        wake.type = m_targets;
-        xcb_send_event(m_c, 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+        wake.window = window_;
+        wake.type = targets_;
+        xcb_send_event(c_, 0, window_, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&wake));
-        xcb_flush(m_c);
-        if (m_answerer.joinable()) m_answerer.join();
-        xcb_destroy_window(m_c, m_window); // and with it the ownership
-        xcb_disconnect(m_c);
+        xcb_flush(c_);
+        if (answerer_.joinable()) answerer_.join();
+        xcb_destroy_window(c_, window_); // and with it the ownership
+        xcb_disconnect(c_);
     }
-    bool owns() const { return m_owns; }
+    bool owns() const { return owns_; }
 
   private:
     void answer() {
-        while (!m_stop) {
-            xcb_generic_event_t* event = xcb_wait_for_event(m_c);
+        while (!stop_) {
+            xcb_generic_event_t* event = xcb_wait_for_event(c_);
             if (!event) return;
             if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                 const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-                if (request->target != m_targets && m_answers == FormatsOnly) {
+                if (request->target != targets_ && answers_ == FormatsOnly) {
                     std::free(event);
                     continue; // hung from now on
                 }
                 xcb_atom_t property = request->property;
-                if (request->target == m_targets) {
-                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                        XCB_ATOM_ATOM, 32, uint32_t(m_offered.size()),
-                                        m_offered.data());
-                } else if (std::find(m_offered.begin(), m_offered.end(), request->target) !=
-                           m_offered.end()) {
-                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                        request->target, 8, static_cast<uint32_t>(m_text.size()),
-                                        m_text.constData());
+                if (request->target == targets_) {
+                    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                        XCB_ATOM_ATOM, 32, uint32_t(offered_.size()),
+                                        offered_.data());
+                } else if (std::find(offered_.begin(), offered_.end(), request->target) !=
+                           offered_.end()) {
+                    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                        request->target, 8, static_cast<uint32_t>(text_.size()),
+                                        text_.constData());
                 } else {
                     property = XCB_ATOM_NONE;
                 }
@@ -105,23 +105,23 @@ class ClipboardOwner {
                 notify.selection = request->selection;
                 notify.target = request->target;
                 notify.property = property;
-                xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                xcb_send_event(c_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
                                reinterpret_cast<const char*>(&notify));
-                xcb_flush(m_c);
+                xcb_flush(c_);
             }
             std::free(event);
         }
     }
 
-    QByteArray m_text;
-    Answers m_answers;
-    xcb_connection_t* m_c = nullptr;
-    xcb_window_t m_window = 0;
-    xcb_atom_t m_clipboard = 0, m_targets = 0, m_utf8 = 0;
-    std::vector<xcb_atom_t> m_offered;
-    bool m_owns = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_answerer;
+    QByteArray text_;
+    Answers answers_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = 0;
+    xcb_atom_t clipboard_ = 0, targets_ = 0, utf8_ = 0;
+    std::vector<xcb_atom_t> offered_;
+    bool owns_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread answerer_;
 };
 
 } // namespace

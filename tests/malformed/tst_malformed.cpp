@@ -102,47 +102,47 @@ void printFacts(Startup& startup) {
 class Tour {
   public:
     explicit Tour(Startup& startup)
-        : m_db(*startup.database()), m_form(*startup.mainWindow()), m_ui(m_form),
-          m_pristine(MainWindowProbe::mapPicture(m_form).copy()) {}
+        : db_(*startup.database()), form_(*startup.mainWindow()), ui_(form_),
+          pristine_(MainWindowProbe::mapPicture(form_).copy()) {}
 
     void run() {
         pressStreets();
         streetDirectory();
-        organisations(m_ui.ButAdm, m_ui.ListBox2, m_db.OfficeCount());
-        organisations(m_ui.ButKom, m_ui.ListBox3, m_db.FirmCount());
+        organisations(ui_.ButAdm, ui_.ListBox2, db_.OfficeCount());
+        organisations(ui_.ButKom, ui_.ListBox3, db_.FirmCount());
         nameSearches();
         for (const QPoint& p : {QPoint(0, 0), QPoint(1956, 1990), QPoint(-50, 30000)})
-            krumtest::pressMap(m_ui.Image1, p.x(), p.y(), Qt::RightButton);
-        referenceText(QStringLiteral("history"), [this] { m_ui.Button1->click(); });
-        referenceText(QStringLiteral("phones"), [this] { m_ui.Button5->click(); });
-        fact(QStringLiteral("tour showed %1 things").arg(m_shown));
-        fact(m_faults.isEmpty() ? QStringLiteral("tour ok")
-                                : QStringLiteral("tour faults: ") + m_faults.join("; "));
+            krumtest::pressMap(ui_.Image1, p.x(), p.y(), Qt::RightButton);
+        referenceText(QStringLiteral("history"), [this] { ui_.Button1->click(); });
+        referenceText(QStringLiteral("phones"), [this] { ui_.Button5->click(); });
+        fact(QStringLiteral("tour showed %1 things").arg(shown_));
+        fact(faults_.isEmpty() ? QStringLiteral("tour ok")
+                                : QStringLiteral("tour faults: ") + faults_.join("; "));
     }
 
   private:
     void expect(bool ok, const QString& what) {
-        if (!ok && m_faults.size() < 10) m_faults << what;
+        if (!ok && faults_.size() < 10) faults_ << what;
     }
 
     // A few blink steps, then stopped: nothing may stay on the map.
     void blinkAndStop(const QString& what) {
-        ++m_shown;
+        ++shown_;
         for (int i = 0; i < 3; ++i) {
-            krumtest::tick(m_ui.Timer1);
-            krumtest::tick(m_ui.Timer2);
+            krumtest::tick(ui_.Timer1);
+            krumtest::tick(ui_.Timer2);
         }
-        MainWindowProbe::ListBox1Clear(m_form);
-        expect(MainWindowProbe::mapPicture(m_form) == m_pristine,
+        MainWindowProbe::ListBox1Clear(form_);
+        expect(MainWindowProbe::mapPicture(form_) == pristine_,
                what + QStringLiteral(": map not restored"));
     }
 
     void pressStreets() {
-        for (int s = 1; s <= m_db.StreetCount(); ++s) {
-            const TMapPoint p = m_db.Streets[s].Points[0];
+        for (int s = 1; s <= db_.StreetCount(); ++s) {
+            const TMapPoint p = db_.Streets[s].Points[0];
             if (p.X < 0 || p.Y < 0 || p.X >= kMapWidth || p.Y >= kMapHeight) continue;
-            m_ui.But1_15->click(); // display pixels are map pixels
-            krumtest::pressMap(m_ui.Image1, p.X, p.Y);
+            ui_.But1_15->click(); // display pixels are map pixels
+            krumtest::pressMap(ui_.Image1, p.X, p.Y);
             blinkAndStop(QStringLiteral("press on street %1").arg(s));
         }
     }
@@ -150,69 +150,69 @@ class Tour {
     void choose(platform::ListBox* list, int index) { krumtest::userChoice(list, index); }
 
     void streetDirectory() {
-        m_ui.ButStreet->click();
-        const int n = m_ui.ListBox1->count();
+        ui_.ButStreet->click();
+        const int n = ui_.ListBox1->count();
         for (int i = 0; i < n; ++i) {
-            choose(m_ui.ListBox1, i);
-            const QString name = decoded(m_db.Streets[i + 1].Name.view());
-            expect(!plain(name) || m_ui.Memo1->lines().value(0) == name,
+            choose(ui_.ListBox1, i);
+            const QString name = decoded(db_.Streets[i + 1].Name.view());
+            expect(!plain(name) || ui_.Memo1->lines().value(0) == name,
                    QStringLiteral("street %1 shown as \"%2\"")
                        .arg(i + 1)
-                       .arg(m_ui.Memo1->lines().value(0)));
+                       .arg(ui_.Memo1->lines().value(0)));
             blinkAndStop(QStringLiteral("street %1 chosen").arg(i + 1));
         }
     }
 
     // Every category, every entry of its results; each shows its name first in Memo1.
     void organisations(QPushButton* button, platform::ListBox* categories, int count) {
-        const bool firms = button == m_ui.ButKom;
+        const bool firms = button == ui_.ButKom;
         button->click();
         for (int c = 0; c < categories->count(); ++c) {
-            if (!categories->isVisibleTo(&m_form)) button->click();
+            if (!categories->isVisibleTo(&form_)) button->click();
             choose(categories, c);
-            expect(m_ui.ListBox1->count() <= count + 1,
+            expect(ui_.ListBox1->count() <= count + 1,
                    QStringLiteral("%1 items listed from %2 records")
-                       .arg(m_ui.ListBox1->count())
+                       .arg(ui_.ListBox1->count())
                        .arg(count));
-            for (int i = 1; i < m_ui.ListBox1->count() && i <= count; ++i) {
-                choose(m_ui.ListBox1, i);
-                const QString name = firms ? decoded(m_db.Firms[i].Name.view())
-                                           : decoded(m_db.Offices[i].Name.view());
-                expect(!plain(name) || m_ui.Memo1->lines().value(0) == name,
+            for (int i = 1; i < ui_.ListBox1->count() && i <= count; ++i) {
+                choose(ui_.ListBox1, i);
+                const QString name = firms ? decoded(db_.Firms[i].Name.view())
+                                           : decoded(db_.Offices[i].Name.view());
+                expect(!plain(name) || ui_.Memo1->lines().value(0) == name,
                        QStringLiteral("%1 %2 shown as \"%3\"")
                            .arg(firms ? "firm" : "office")
                            .arg(i)
-                           .arg(m_ui.Memo1->lines().value(0)));
+                           .arg(ui_.Memo1->lines().value(0)));
                 blinkAndStop(QStringLiteral("%1 %2 chosen").arg(firms ? "firm" : "office").arg(i));
             }
         }
     }
 
     void nameSearches() {
-        m_ui.ButKom->click();
-        for (int k = 1; k <= m_db.FirmCount(); ++k) {
-            m_ui.Edit2->setText(decoded(m_db.Firms[k].Name.view().substr(0, 3)));
+        ui_.ButKom->click();
+        for (int k = 1; k <= db_.FirmCount(); ++k) {
+            ui_.Edit2->setText(decoded(db_.Firms[k].Name.view().substr(0, 3)));
             blinkAndStop(QStringLiteral("search for firm %1").arg(k));
         }
-        m_ui.Edit2->setText(QStringLiteral("ж\u4e2d\U0001F600"));
+        ui_.Edit2->setText(QStringLiteral("ж\u4e2d\U0001F600"));
         blinkAndStop(QStringLiteral("search outside the code page"));
     }
 
     void referenceText(const QString& which, const std::function<void()>& press) {
         press();
-        const platform::Memo& memo = *MainWindowProbe::referenceTextWindow(m_form)->Memo1;
+        const platform::Memo& memo = *MainWindowProbe::referenceTextWindow(form_)->Memo1;
         int widest = 0;
         for (const QString& line : memo.lines())
             widest = std::max(widest, int(line.size()));
         fact(QStringLiteral("%1 lines %2 longest %3").arg(which).arg(memo.lineCount()).arg(widest));
     }
 
-    const MapDatabase& m_db;
-    TSDIAppForm& m_form;
-    const krumtest::MainControls m_ui;
-    const QImage m_pristine;
-    QStringList m_faults;
-    int m_shown = 0;
+    const MapDatabase& db_;
+    TSDIAppForm& form_;
+    const krumtest::MainControls ui_;
+    const QImage pristine_;
+    QStringList faults_;
+    int shown_ = 0;
 };
 
 int runChild(const char* dir, int draw) {

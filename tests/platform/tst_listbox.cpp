@@ -28,41 +28,41 @@ class TestListBox : public QObject {
     void handlerMayEmptyTheList();
 
   private:
-    ListBox* m_list = nullptr;
-    QSignalSpy* m_chose = nullptr;
+    ListBox* list_ = nullptr;
+    QSignalSpy* chose_ = nullptr;
 };
 
 void TestListBox::init() {
-    m_list = new ListBox;
-    m_list->resize(200, 100); // 12 lines, about five in view
+    list_ = new ListBox;
+    list_->resize(200, 100); // 12 lines, about five in view
     for (int i = 0; i < 12; ++i)
-        m_list->addLine(QString("Улица %1").arg(i));
-    m_list->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_list));
-    m_chose = new QSignalSpy(m_list, &ListBox::userChose);
+        list_->addLine(QString("Улица %1").arg(i));
+    list_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list_));
+    chose_ = new QSignalSpy(list_, &ListBox::userChose);
 }
 
 void TestListBox::cleanup() {
-    delete m_chose;
-    delete m_list;
+    delete chose_;
+    delete list_;
 }
 
 void TestListBox::programChangesNeverFire() {
-    m_list->setItemIndex(3);
-    QCOMPARE(m_list->itemIndex(), 3);
-    m_list->setItemIndex(3);
-    m_list->setItemIndex(-1);
-    QCOMPARE(m_list->itemIndex(), -1);
-    m_list->setCurrentRow(5); // QListWidget's own API too
-    m_list->setFocus();
-    m_list->clearItems();
-    QCOMPARE(m_list->count(), 0);
-    QCOMPARE(m_list->itemIndex(), -1);
-    m_list->addLine("header");
-    m_list->addLine("first");
-    QCOMPARE(m_list->itemText(1), QString("first"));
-    QCOMPARE(m_list->itemText(2), QString());
-    QCOMPARE(m_chose->size(), 0);
+    list_->setItemIndex(3);
+    QCOMPARE(list_->itemIndex(), 3);
+    list_->setItemIndex(3);
+    list_->setItemIndex(-1);
+    QCOMPARE(list_->itemIndex(), -1);
+    list_->setCurrentRow(5); // QListWidget's own API too
+    list_->setFocus();
+    list_->clearItems();
+    QCOMPARE(list_->count(), 0);
+    QCOMPARE(list_->itemIndex(), -1);
+    list_->addLine("header");
+    list_->addLine("first");
+    QCOMPARE(list_->itemText(1), QString("first"));
+    QCOMPARE(list_->itemText(2), QString());
+    QCOMPARE(chose_->size(), 0);
 }
 
 void TestListBox::mouseChoiceFiresOnce_data() {
@@ -83,10 +83,10 @@ void TestListBox::mouseChoiceFiresOnce() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, fired);
     QFETCH(int, selectedAfter);
-    m_list->setItemIndex(selectedBefore);
-    QTest::mouseClick(m_list->viewport(), button, {}, centreOfRow(*m_list, clickedRow));
-    QCOMPARE(m_chose->size(), fired);
-    QCOMPARE(m_list->itemIndex(), selectedAfter);
+    list_->setItemIndex(selectedBefore);
+    QTest::mouseClick(list_->viewport(), button, {}, centreOfRow(*list_, clickedRow));
+    QCOMPARE(chose_->size(), fired);
+    QCOMPARE(list_->itemIndex(), selectedAfter);
 }
 
 void TestListBox::keyChoiceFiresOnce_data() {
@@ -107,23 +107,23 @@ void TestListBox::keyChoiceFiresOnce() {
     QFETCH(int, key);
     QFETCH(int, fired);
     QFETCH(int, selectedAfter);
-    m_list->setItemIndex(selectedBefore);
-    QTest::keyClick(m_list, Qt::Key(key));
-    QCOMPARE(m_chose->size(), fired);
+    list_->setItemIndex(selectedBefore);
+    QTest::keyClick(list_, Qt::Key(key));
+    QCOMPARE(chose_->size(), fired);
     if (selectedAfter == kSomewhereBelow)
-        QVERIFY(m_list->itemIndex() > selectedBefore);
+        QVERIFY(list_->itemIndex() > selectedBefore);
     else
-        QCOMPARE(m_list->itemIndex(), selectedAfter);
+        QCOMPARE(list_->itemIndex(), selectedAfter);
 }
 
 // ListBox1's handler may clear the list it was chosen in (choosing a header line does).
 void TestListBox::handlerMayEmptyTheList() {
-    connect(m_list, &ListBox::userChose, m_list, &ListBox::clearItems);
-    m_list->setItemIndex(0);
-    QTest::keyClick(m_list, Qt::Key_Down);
-    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(m_chose->size(), 1);
-    QCOMPARE(m_list->count(), 0);
+    connect(list_, &ListBox::userChose, list_, &ListBox::clearItems);
+    list_->setItemIndex(0);
+    QTest::keyClick(list_, Qt::Key_Down);
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(chose_->size(), 1);
+    QCOMPARE(list_->count(), 0);
 }
 
 static RegisterTest<TestListBox> registerListBox;

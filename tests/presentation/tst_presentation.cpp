@@ -68,26 +68,26 @@ class TestPresentation : public QObject {
     void splashTakesKeys();
 
   private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
     // The clock stands still; each draw gives the next scripted number and notes its range.
-    testsupport::FakeServices m_services;
-    std::optional<testsupport::ServicesGuard> m_servicesInPlace;
+    testsupport::FakeServices services_;
+    std::optional<testsupport::ServicesGuard> servicesInPlace_;
 };
 
 void TestPresentation::init() {
-    QVERIFY(m_dir.isValid());
-    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
-        QFile::remove(QDir(m_dir.path()).filePath(name));
-    QVERIFY(testdata::copyTestSet(QDir(m_dir.path())));
-    m_services = testsupport::FakeServices();
-    m_services.at = QDateTime(QDate(2000, 1, 15), QTime(12, 0, 0));
-    m_services.plainFormats = true;
-    m_services.scriptedDraws = true;
-    m_servicesInPlace.emplace(m_services);
+    QVERIFY(dir_.isValid());
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files))
+        QFile::remove(QDir(dir_.path()).filePath(name));
+    QVERIFY(testdata::copyTestSet(QDir(dir_.path())));
+    services_ = testsupport::FakeServices();
+    services_.at = QDateTime(QDate(2000, 1, 15), QTime(12, 0, 0));
+    services_.plainFormats = true;
+    services_.scriptedDraws = true;
+    servicesInPlace_.emplace(services_);
 }
 
 void TestPresentation::cleanup() {
-    m_servicesInPlace.reset();
+    servicesInPlace_.reset();
 }
 
 void TestPresentation::notice_data() {
@@ -104,11 +104,11 @@ void TestPresentation::notice_data() {
 void TestPresentation::notice() {
     QFETCH(QDate, today);
     QFETCH(bool, notice);
-    m_services.at = QDateTime(today, QTime(23, 59, 0));
+    services_.at = QDateTime(today, QTime(23, 59, 0));
 
     Run run;
     StartupEnvironment env;
-    env.exeDir = m_dir.path().toStdString() + "/";
+    env.exeDir = dir_.path().toStdString() + "/";
     env.reportFailure = [&](const QString& text) { run.reports << text; };
     Startup* self = nullptr;
     env.showModal = [&](QDialog& window) {
@@ -179,17 +179,17 @@ void TestPresentation::statusLines() {
     QFETCH(int, m);
     QFETCH(QString, redLine);
     QFETCH(QString, blueLine);
-    QVERIFY(testdata::writeFile(m_dir.filePath("00001105.gk"), red));
-    QVERIFY(testdata::writeFile(m_dir.filePath("00001108.gk"), blue));
-    m_services.draws = {n, m};
+    QVERIFY(testdata::writeFile(dir_.filePath("00001105.gk"), red));
+    QVERIFY(testdata::writeFile(dir_.filePath("00001108.gk"), blue));
+    services_.draws = {n, m};
 
     StartupEnvironment env;
-    env.exeDir = m_dir.path().toStdString() + "/";
+    env.exeDir = dir_.path().toStdString() + "/";
     env.showModal = [](QDialog&) {};
     Startup startup(env);
     QVERIFY(startup.prepare());
     // Seeded from the clock before each draw, each draw over its own range.
-    QCOMPARE(m_services.calls, (QStringList{"seed", "1..40", "seed", "1..14"}));
+    QCOMPARE(services_.calls, (QStringList{"seed", "1..40", "seed", "1..14"}));
     const TSDIAppForm* form = startup.mainWindow();
     const krumtest::MainControls ui(*form);
     QCOMPARE(ui.Panel2->text(), redLine);
@@ -218,11 +218,11 @@ void TestPresentation::missingStatusFile() {
     QFETCH(QStringList, missing);
     QFETCH(QString, reported);
     for (const QString& name : missing)
-        QVERIFY(QFile::remove(m_dir.filePath(name)));
+        QVERIFY(QFile::remove(dir_.filePath(name)));
 
     QStringList reports, shown;
     StartupEnvironment env;
-    env.exeDir = m_dir.path().toStdString() + "/";
+    env.exeDir = dir_.path().toStdString() + "/";
     env.reportFailure = [&](const QString& text) { reports << text; };
     env.showModal = [&](QDialog& window) { shown << window.objectName(); };
     Startup startup(env);
@@ -237,7 +237,7 @@ void TestPresentation::missingStatusFile() {
 
 void TestPresentation::windowsCreatedHidden() {
     StartupEnvironment env;
-    env.exeDir = m_dir.path().toStdString() + "/";
+    env.exeDir = dir_.path().toStdString() + "/";
     env.showModal = [](QDialog&) {};
     Startup startup(env);
     QVERIFY(startup.prepare());
@@ -270,7 +270,7 @@ void TestPresentation::splashTakesKeys_data() {
 void TestPresentation::splashTakesKeys() {
     QFETCH(QString, styleSheet);
     StartupEnvironment env;
-    env.exeDir = m_dir.path().toStdString() + "/";
+    env.exeDir = dir_.path().toStdString() + "/";
     Startup* self = nullptr;
     QStringList failures;
     env.showModal = [&](QDialog& window) {

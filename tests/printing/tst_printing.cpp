@@ -104,29 +104,29 @@ class TestPrinting : public QObject {
     // A main window of a desktop's size at 1 km, its view somewhere in the middle.
     void prepare(Form& f);
 
-    NotingPrinter m_printer;
-    testsupport::FakeServices m_clock;
-    std::optional<testsupport::ServicesGuard> m_clockInPlace;
-    QList<Box> m_boxes;
+    NotingPrinter printer_;
+    testsupport::FakeServices clock_;
+    std::optional<testsupport::ServicesGuard> clockInPlace_;
+    QList<Box> boxes_;
 };
 
 void TestPrinting::init() {
-    m_printer = NotingPrinter();
-    m_clock.at = QDateTime(QDate(1997, 1, 15), QTime(9, 5, 7));
-    m_clock.plainFormats = true;
-    m_clock.clockReads = 0;
-    m_boxes.clear();
-    platform::setPrinter(&m_printer);
-    m_clockInPlace.emplace(m_clock);
+    printer_ = NotingPrinter();
+    clock_.at = QDateTime(QDate(1997, 1, 15), QTime(9, 5, 7));
+    clock_.plainFormats = true;
+    clock_.clockReads = 0;
+    boxes_.clear();
+    platform::setPrinter(&printer_);
+    clockInPlace_.emplace(clock_);
     platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_boxes.append({caption, text});
+        boxes_.append({caption, text});
     });
 }
 
 void TestPrinting::cleanup() {
-    QTRY_VERIFY(!m_printer.isPrinting()); // no answer left to come in the next test
+    QTRY_VERIFY(!printer_.isPrinting()); // no answer left to come in the next test
     platform::setPrinter(nullptr);
-    m_clockInPlace.reset();
+    clockInPlace_.reset();
     platform::setErrorBoxHook({});
 }
 
@@ -146,7 +146,7 @@ void TestPrinting::stepsInOrder() {
 
     QMap<QString, QStringList> memoAt;
     QMap<QString, double> scaleAt;
-    m_printer.onStep = [&](const QString& step) {
+    printer_.onStep = [&](const QString& step) {
         const QString key = step.section(' ', 0, 0);
         memoAt[key] = ui.Memo1->lines();
         scaleAt[key] = f.state.MapScale;
@@ -177,9 +177,9 @@ void TestPrinting::stepsInOrder() {
         "end",
         "answer",
     };
-    QTRY_COMPARE(m_printer.steps, expected);
-    QCOMPARE(m_clock.clockReads, 2); // the date, then the time
-    QVERIFY(m_boxes.isEmpty());
+    QTRY_COMPARE(printer_.steps, expected);
+    QCOMPARE(clock_.clockReads, 2); // the date, then the time
+    QVERIFY(boxes_.isEmpty());
 
     // The switch to 125 m came first; the memo was cleared before the printer was chosen and
     // said "Печатает..." while the page was produced.
@@ -190,8 +190,8 @@ void TestPrinting::stepsInOrder() {
     QCOMPARE(memoAt["answer"], QStringList{"Печатает..."});
     QCOMPARE(ui.Memo1->lines(), QStringList{});
 
-    QCOMPARE(m_printer.copied[0], MainWindowProbe::printEmblem(form));
-    QCOMPARE(m_printer.copied[1], f.pristine.copy(H0, V0, W, H));
+    QCOMPARE(printer_.copied[0], MainWindowProbe::printEmblem(form));
+    QCOMPARE(printer_.copied[1], f.pristine.copy(H0, V0, W, H));
 }
 
 void TestPrinting::printsNoHighlight() {
@@ -209,21 +209,21 @@ void TestPrinting::printsNoHighlight() {
 
     f.ui.Button3->click();
     QVERIFY(!f.state.StreetBlink);
-    QCOMPARE(m_printer.copied.size(), 2);
-    const QImage& printed = m_printer.copied[1];
+    QCOMPARE(printer_.copied.size(), 2);
+    const QImage& printed = printer_.copied[1];
     QCOMPARE(printed, f.pristine.copy(0, 0, printed.width(), printed.height()));
 }
 
 void TestPrinting::noDefaultPrinter() {
-    m_printer.installed = false;
+    printer_.installed = false;
     Form f;
     prepare(f);
     f.ui.Button3->click();
 
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
-    QCOMPARE(m_printer.steps, QStringList{"choose"}); // no job begun
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(boxes_[0].text, QStringLiteral("Operation not supported on selected printer."));
+    QCOMPARE(printer_.steps, QStringList{"choose"}); // no job begun
     QCOMPARE(f.state.MapScale, 1.0);                  // after the switch to 125 m
     QCOMPARE(f.ui.Memo1->lines(), QStringList{});
 }
@@ -236,13 +236,13 @@ void TestPrinting::noPrintingSystem() {
     f.ui.Button3->click();
     // The press has its answer on the screen at once; the printing system's comes later.
     QCOMPARE(f.ui.Memo1->lines(), QStringList{"Печатает..."});
-    QTRY_COMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Operation not supported on selected printer."));
+    QTRY_COMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, QStringLiteral("Operation not supported on selected printer."));
     QCOMPARE(f.state.MapScale, 1.0);
     QCOMPARE(f.ui.Memo1->lines(), QStringList{});
     // The program goes on: the next press meets the same answer.
     f.ui.Button3->click();
-    QTRY_COMPARE(m_boxes.size(), 2);
+    QTRY_COMPARE(boxes_.size(), 2);
 }
 
 // A job the printing system does not take: its box, and the memo without "Печатает...";
@@ -250,18 +250,18 @@ void TestPrinting::noPrintingSystem() {
 void TestPrinting::jobFails() {
     Form f;
     prepare(f);
-    m_printer.failure = platform::kPrinterNotResponding;
+    printer_.failure = platform::kPrinterNotResponding;
     f.ui.Button3->click();
-    QTRY_COMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Printer is not responding."));
+    QTRY_COMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(boxes_[0].text, QStringLiteral("Printer is not responding."));
     QCOMPARE(f.ui.Memo1->lines(), QStringList{});
 
-    m_printer.onStep = [&](const QString& step) {
+    printer_.onStep = [&](const QString& step) {
         if (step == "end") f.ui.Memo1->setFirstLine(QStringLiteral("Лесная"));
     };
     f.ui.Button3->click();
-    QTRY_COMPARE(m_boxes.size(), 2);
+    QTRY_COMPARE(boxes_.size(), 2);
     QCOMPARE(f.ui.Memo1->lines(), QStringList{"Лесная"});
 }
 
@@ -272,26 +272,26 @@ void TestPrinting::pressWhileSpooling() {
     auto& ui = f.ui;
     QStringList memoAtBox;
     platform::setErrorBoxHook([&](const QString& caption, const QString& text) {
-        m_boxes.append({caption, text});
+        boxes_.append({caption, text});
         memoAtBox = ui.Memo1->lines();
     });
     // The user presses "Печать" again while the first page is being spooled.
-    m_printer.onStep = [&](const QString& step) {
+    printer_.onStep = [&](const QString& step) {
         if (step.startsWith("image 100,200"))
             QTimer::singleShot(0, &form, [&] { ui.Button3->click(); });
     };
     ui.Button3->click();
 
-    QTRY_COMPARE(m_printer.steps.last(), QStringLiteral("answer"));
-    QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes[0].caption, QStringLiteral("КРУМЬ'96"));
-    QCOMPARE(m_boxes[0].text, QStringLiteral("Printing in progress."));
+    QTRY_COMPARE(printer_.steps.last(), QStringLiteral("answer"));
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
+    QCOMPARE(boxes_[0].text, QStringLiteral("Printing in progress."));
     QCOMPARE(memoAtBox, QStringList{}); // only the "Печатает..." line was cleared
     // The first job went on undisturbed: one job, the second press stopped at the printer
     // while the first waited for its answer.
-    QCOMPARE(m_printer.steps.count("begin"), 1);
-    QCOMPARE(m_printer.steps.count("choose"), 2);
-    QCOMPARE(m_printer.steps.indexOf("choose", 1), m_printer.steps.indexOf("end") + 1);
+    QCOMPARE(printer_.steps.count("begin"), 1);
+    QCOMPARE(printer_.steps.count("choose"), 2);
+    QCOMPARE(printer_.steps.indexOf("choose", 1), printer_.steps.indexOf("end") + 1);
 }
 
 std::unique_ptr<QObject> printingTest() {

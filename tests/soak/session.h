@@ -46,25 +46,25 @@ class NullPrinter : public krum::platform::Printer {
   public:
     int pages = 0;
     bool chooseDefaultPrinter() override {
-        return m_printing ? fail("Printing in progress") : succeed();
+        return printing_ ? fail("Printing in progress") : succeed();
     }
     bool setPortrait() override { return succeed(); }
     void setFontFace(const QString&) override {}
     bool beginJob() override {
-        m_printing = true;
+        printing_ = true;
         return succeed();
     }
-    bool isPrinting() const override { return m_printing; }
+    bool isPrinting() const override { return printing_; }
     void drawText(const QPoint&, const QString&) override {}
     void copyImage(const QRect&, const QImage&, const QRect&) override {}
     void endJob(JobDone done) override {
-        m_printing = false;
+        printing_ = false;
         ++pages;
         done({});
     }
 
   private:
-    bool m_printing = false;
+    bool printing_ = false;
 };
 
 inline QString decoded(std::string_view bytes) {
@@ -139,21 +139,21 @@ class Session {
     // How often a check found the outline or the marker drawn, and the pages printed.
     int outlinesSeen = 0;
     int markersSeen = 0;
-    int pagesPrinted() const { return m_printer.pages; }
+    int pagesPrinted() const { return printer_.pages; }
 
     Session() {
-        krum::platform::setPrinter(&m_printer);
+        krum::platform::setPrinter(&printer_);
         krum::platform::setErrorBoxHook([this](const QString& caption, const QString& text) {
             errorBoxes << caption + ": " + text;
         });
-        QObject::connect(&m_closer, &QTimer::timeout, [this] {
+        QObject::connect(&closer_, &QTimer::timeout, [this] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 ++modalsClosed;
                 if (dialog->objectName() == QStringLiteral("Finder") && useFinder(dialog)) return;
                 dialog->accept();
             }
         });
-        m_closer.start(0);
+        closer_.start(0);
     }
     ~Session() {
         krum::platform::setErrorBoxHook({});
@@ -167,63 +167,63 @@ class Session {
         env.reportFailure = [this](const QString& text) {
             fault = QStringLiteral("start-up: ") + text;
         };
-        m_startup = std::make_unique<krum::Startup>(env);
-        if (!m_startup->prepare()) return false;
-        m_form = m_startup->mainWindow();
-        m_ui.emplace(*m_form);
-        m_db = m_startup->database();
+        startup_ = std::make_unique<krum::Startup>(env);
+        if (!startup_->prepare()) return false;
+        form_ = startup_->mainWindow();
+        ui_.emplace(*form_);
+        db_ = startup_->database();
         // An earlier run's shutdown left the application quitting on the last window closed;
         // the exit action of a session closes and reopens the window outside the event loop.
         QObject::disconnect(qApp, &QGuiApplication::lastWindowClosed, qApp, nullptr);
-        for (QTimer* t : {m_ui->Timer1, m_ui->Timer2, m_ui->Timer3})
+        for (QTimer* t : {ui_->Timer1, ui_->Timer2, ui_->Timer3})
             t->stop();
-        m_form->showMaximized();
+        form_->showMaximized();
         QCoreApplication::processEvents();
-        m_pristine =
+        pristine_ =
             QImage(QStringLiteral(":/pictures/map.bmp")).convertToFormat(QImage::Format_RGB32);
-        m_offices = recordSet(m_db->Offices, m_db->OfficeCount());
-        m_firms = recordSet(m_db->Firms, m_db->FirmCount());
-        m_streetsBefore = streetBytes();
-        m_modalsBefore = modalsClosed; // the splash and the notice
+        offices_ = recordSet(db_->Offices, db_->OfficeCount());
+        firms_ = recordSet(db_->Firms, db_->FirmCount());
+        streetsBefore_ = streetBytes();
+        modalsBefore_ = modalsClosed; // the splash and the notice
         check(0);
         return fault.isEmpty();
     }
 
     // The exit button inside the event loop, then the shutdown; the exit code.
     int shutdown() {
-        QTimer::singleShot(0, m_form, [this] { m_ui->Button4->click(); });
-        const int code = m_startup->exec();
+        QTimer::singleShot(0, form_, [this] { ui_->Button4->click(); });
+        const int code = startup_->exec();
         // The last window closed also posted a quit, which would end the next event loop at
         // once (a later session's splash) if it were still waiting.
         QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
-        m_ui.reset();
-        m_form = nullptr;
-        m_startup.reset();
+        ui_.reset();
+        form_ = nullptr;
+        startup_.reset();
         return code;
     }
 
-    TSDIAppForm& form() { return *m_form; }
-    const krumtest::MainControls& ui() const { return *m_ui; }
-    const krum::SharedState& state() { return m_startup->state(); }
-    const krum::MapDatabase& db() const { return *m_db; }
-    const QImage& pristine() const { return m_pristine; }
-    bool streetsUnchanged() const { return streetBytes() == m_streetsBefore; }
+    TSDIAppForm& form() { return *form_; }
+    const krumtest::MainControls& ui() const { return *ui_; }
+    const krum::SharedState& state() { return startup_->state(); }
+    const krum::MapDatabase& db() const { return *db_; }
+    const QImage& pristine() const { return pristine_; }
+    bool streetsUnchanged() const { return streetBytes() == streetsBefore_; }
 
     // --- Actions --------------------------------------------------------------------------
     // A press at a display point of Image1.
     void press(Qt::MouseButton button, QPoint at) {
         const int before = modalsClosed;
-        QTest::mouseClick(m_ui->Image1, button, Qt::NoModifier, at);
-        m_expectedModals = button == Qt::RightButton ? 1 : 0;
-        m_modalsBefore = before;
+        QTest::mouseClick(ui_->Image1, button, Qt::NoModifier, at);
+        expectedModals_ = button == Qt::RightButton ? 1 : 0;
+        modalsBefore_ = before;
     }
     void click(QPushButton* b) {
         const int before = modalsClosed;
-        const bool opens = b == m_ui->Button1 || b == m_ui->Button2 || b == m_ui->Button5;
+        const bool opens = b == ui_->Button1 || b == ui_->Button2 || b == ui_->Button5;
         b->click();
-        m_expectedModals = opens ? 1 : 0;
-        m_modalsBefore = before;
-        if (b == m_ui->Button4) m_form->showMaximized(); // the window comes back for more
+        expectedModals_ = opens ? 1 : 0;
+        modalsBefore_ = before;
+        if (b == ui_->Button4) form_->showMaximized(); // the window comes back for more
     }
     // A click on item i, brought into view first, as a user scrolls the list to it.
     void chooseItem(krum::platform::ListBox* list, int i) {
@@ -247,7 +247,7 @@ class Session {
     // in `steps` moves: the press, then the view following the pointer.
     void drag(QPoint from, QPoint by, int steps) {
         const int before = modalsClosed;
-        auto* image = m_ui->Image1;
+        auto* image = ui_->Image1;
         const QPoint global = image->mapToGlobal(from);
         const auto send = [image](QEvent::Type type, QPoint g, Qt::MouseButtons buttons) {
             QMouseEvent e(type, image->mapFromGlobal(g), g, Qt::LeftButton, buttons,
@@ -258,21 +258,21 @@ class Session {
         for (int i = 1; i <= steps; ++i)
             send(QEvent::MouseMove, global + by * i / steps, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, global + by, Qt::NoButton);
-        m_expectedModals = 0;
-        m_modalsBefore = before;
+        expectedModals_ = 0;
+        modalsBefore_ = before;
     }
     // A key on the map, which a click or Tab gives the focus; the menu key opens the magnifier.
     void mapKey(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const int before = modalsClosed;
-        m_ui->ScrollBox1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_ui->ScrollBox1, k, mods);
-        m_expectedModals =
+        ui_->ScrollBox1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ui_->ScrollBox1, k, mods);
+        expectedModals_ =
             k == Qt::Key_Menu || (k == Qt::Key_F10 && mods == Qt::ShiftModifier) ? 1 : 0;
-        m_modalsBefore = before;
+        modalsBefore_ = before;
     }
     // The wheel turned over a point of the viewport, `notches` up (negative: down).
     void wheel(QPoint at, int notches, Qt::KeyboardModifiers mods) {
-        QWidget* viewport = m_ui->ScrollBox1->viewport();
+        QWidget* viewport = ui_->ScrollBox1->viewport();
         QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                       Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &e);
@@ -280,44 +280,44 @@ class Session {
     // Ctrl+F, the text typed into the finder and its entry `row` chosen (none past the last).
     void find(const QString& text, int row) {
         const int before = modalsClosed;
-        m_findText = text;
-        m_findRow = row;
+        findText_ = text;
+        findRow_ = row;
         // The window's own Ctrl+F, whether or not the offscreen platform made the window active
         // again after the last modal window (a window shortcut waits for that).
-        for (QShortcut* shortcut : m_form->findChildren<QShortcut*>())
+        for (QShortcut* shortcut : form_->findChildren<QShortcut*>())
             if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_F)) emit shortcut->activated();
-        m_findText.clear();
-        m_expectedModals = 1;
-        m_modalsBefore = before;
+        findText_.clear();
+        expectedModals_ = 1;
+        modalsBefore_ = before;
     }
     void tick(int timer) {
         if (timer == 1)
-            krumtest::tick(m_ui->Timer1);
+            krumtest::tick(ui_->Timer1);
         else if (timer == 2)
-            krumtest::tick(m_ui->Timer2);
+            krumtest::tick(ui_->Timer2);
         else
-            krumtest::tick(m_ui->Timer3);
+            krumtest::tick(ui_->Timer3);
     }
     void scrollTo(Qt::Orientation o, int fraction1000) {
-        QScrollBar* bar = o == Qt::Horizontal ? m_ui->ScrollBox1->horizontalScrollBar()
-                                              : m_ui->ScrollBox1->verticalScrollBar();
+        QScrollBar* bar = o == Qt::Horizontal ? ui_->ScrollBox1->horizontalScrollBar()
+                                              : ui_->ScrollBox1->verticalScrollBar();
         bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * fraction1000 / 1000);
     }
     void resizeWindow(QSize size) {
         if (size.isEmpty()) {
-            m_form->showMaximized();
+            form_->showMaximized();
         } else {
-            m_form->showNormal();
-            m_form->resize(size);
+            form_->showNormal();
+            form_->resize(size);
         }
         QCoreApplication::processEvents();
     }
 
     // The part of Image1 in view, in display coordinates.
     QRect visibleMap() const {
-        const QRect view(QPoint(m_ui->ScrollBox1->horzPosition(), m_ui->ScrollBox1->vertPosition()),
-                         m_ui->ScrollBox1->visibleSize());
-        return view & QRect(QPoint(0, 0), m_ui->Image1->size());
+        const QRect view(QPoint(ui_->ScrollBox1->horzPosition(), ui_->ScrollBox1->vertPosition()),
+                         ui_->ScrollBox1->visibleSize());
+        return view & QRect(QPoint(0, 0), ui_->Image1->size());
     }
 
     // --- Invariants -----------------------------------------------------------------------
@@ -328,9 +328,9 @@ class Session {
             fault = what;
             return false;
         };
-        TSDIAppForm& f = *m_form;
-        const krumtest::MainControls& ui = *m_ui;
-        const krum::SharedState& s = m_startup->state();
+        TSDIAppForm& f = *form_;
+        const krumtest::MainControls& ui = *ui_;
+        const krum::SharedState& s = startup_->state();
         int shown = 0;
         for (QWidget* w : {static_cast<QWidget*>(ui.GroupBox2), static_cast<QWidget*>(ui.ListBox1),
                            static_cast<QWidget*>(ui.ListBox2), static_cast<QWidget*>(ui.ListBox3)})
@@ -358,25 +358,25 @@ class Session {
         if (QApplication::activeModalWidget())
             return broken(QStringLiteral("a modal window is still up: ") +
                           QApplication::activeModalWidget()->objectName());
-        if (modalsClosed - m_modalsBefore != m_expectedModals)
+        if (modalsClosed - modalsBefore_ != expectedModals_)
             return broken(QStringLiteral("%1 modal windows shown, expected %2")
-                              .arg(modalsClosed - m_modalsBefore)
-                              .arg(m_expectedModals));
-        m_expectedModals = 0;
-        m_modalsBefore = modalsClosed;
+                              .arg(modalsClosed - modalsBefore_)
+                              .arg(expectedModals_));
+        expectedModals_ = 0;
+        modalsBefore_ = modalsClosed;
         if (!errorBoxes.isEmpty())
             return broken(QStringLiteral("error box: ") + errorBoxes.join("; "));
         if (int(s.StreetMode) + int(s.FirmMode) + int(s.OfficeMode) > 1)
             return broken(QStringLiteral("more than one directory mode"));
-        if (s.SelStreet < 0 || s.SelStreet > m_db->StreetCount())
+        if (s.SelStreet < 0 || s.SelStreet > db_->StreetCount())
             return broken(QStringLiteral("SelStreet %1").arg(s.SelStreet));
         if (s.SelOrg < 0 || s.SelOrg > krum::kFirmCapacity)
             return broken(QStringLiteral("SelOrg %1").arg(s.SelOrg));
         if (!checkMap()) return false;
         if (!checkList()) return false;
-        if (recordSet(m_db->Offices, m_db->OfficeCount()) != m_offices)
+        if (recordSet(db_->Offices, db_->OfficeCount()) != offices_)
             return broken(QStringLiteral("the set of administrative records changed"));
-        if (recordSet(m_db->Firms, m_db->FirmCount()) != m_firms)
+        if (recordSet(db_->Firms, db_->FirmCount()) != firms_)
             return broken(QStringLiteral("the set of commercial records changed"));
         return true;
     }
@@ -384,30 +384,30 @@ class Session {
   private:
     // Types the planned text into the finder and chooses the planned entry, or closes it.
     bool useFinder(QDialog* finder) {
-        if (m_findText.isEmpty()) return false;
+        if (findText_.isEmpty()) return false;
         auto* edit = finder->findChild<QLineEdit*>(QStringLiteral("FinderEdit"));
         auto* list = finder->findChild<QListWidget*>(QStringLiteral("FinderList"));
         if (!edit || !list) return false;
-        edit->setText(m_findText);
-        m_findText.clear();
-        if (m_findRow >= list->count()) {
+        edit->setText(findText_);
+        findText_.clear();
+        if (findRow_ >= list->count()) {
             finder->reject();
             return true;
         }
-        list->setCurrentRow(m_findRow);
+        list->setCurrentRow(findRow_);
         QTest::keyClick(list, Qt::Key_Return);
         return true;
     }
 
     bool checkMap() {
-        const krum::SharedState& s = m_startup->state();
-        const QImage& map = MainWindowProbe::mapPicture(*m_form);
+        const krum::SharedState& s = startup_->state();
+        const QImage& map = MainWindowProbe::mapPicture(*form_);
         if (s.StreetShown && s.MarkShown) {
             fault = QStringLiteral("outline and marker shown at once");
             return false;
         }
         if (!s.StreetShown && !s.MarkShown) {
-            if (sameOutside(map, m_pristine, QRect())) return true;
+            if (sameOutside(map, pristine_, QRect())) return true;
             fault = QStringLiteral(
                 "no highlight is drawn, but the map differs from the pristine picture");
             return false;
@@ -417,26 +417,26 @@ class Session {
         // A highlight changes only the pixels around it.
         QRect around;
         if (s.StreetShown && s.SelStreet != 0) {
-            const krum::TStreetRec& st = m_db->Streets[s.SelStreet];
+            const krum::TStreetRec& st = db_->Streets[s.SelStreet];
             const int n = krum::polylineLength(st);
             for (int k = 0; k < n; ++k)
                 around |= QRect(st.Points[k].X, st.Points[k].Y, 1, 1);
             around.adjust(-3, -3, 3, 3);
         } else if (s.MarkShown && s.SelOrg != 0) {
-            const std::int32_t x = s.FirmMode ? m_db->Firms[s.SelOrg].X : m_db->Offices[s.SelOrg].X;
-            const std::int32_t y = s.FirmMode ? m_db->Firms[s.SelOrg].Y : m_db->Offices[s.SelOrg].Y;
+            const std::int32_t x = s.FirmMode ? db_->Firms[s.SelOrg].X : db_->Offices[s.SelOrg].X;
+            const std::int32_t y = s.FirmMode ? db_->Firms[s.SelOrg].Y : db_->Offices[s.SelOrg].Y;
             around = QRect(std::int16_t(x) - 10, std::int16_t(y) - 10, 20, 20);
         }
-        if (sameOutside(map, m_pristine, around)) return true;
+        if (sameOutside(map, pristine_, around)) return true;
         fault = QStringLiteral("the map differs from the pristine picture outside the highlight");
         return false;
     }
 
     // The result list shows the records at their table positions.
     bool checkList() {
-        TSDIAppForm& f = *m_form;
-        const krumtest::MainControls& ui = *m_ui;
-        const krum::SharedState& s = m_startup->state();
+        TSDIAppForm& f = *form_;
+        const krumtest::MainControls& ui = *ui_;
+        const krum::SharedState& s = startup_->state();
         if (!ui.ListBox1->isVisibleTo(&f) || ui.ListBox1->count() == 0) return true;
         const auto itemIs = [&](int i, const QString& name) {
             if (ui.ListBox1->itemText(i) == name) return true;
@@ -446,21 +446,21 @@ class Session {
             return false;
         };
         if (s.StreetMode) {
-            if (ui.ListBox1->count() != m_db->StreetCount()) {
+            if (ui.ListBox1->count() != db_->StreetCount()) {
                 fault = QStringLiteral("the street list holds %1 items").arg(ui.ListBox1->count());
                 return false;
             }
             for (int i = 0; i < ui.ListBox1->count(); ++i)
-                if (!itemIs(i, decoded(m_db->Streets[i + 1].Name.view()))) return false;
+                if (!itemIs(i, decoded(db_->Streets[i + 1].Name.view()))) return false;
         } else if (s.FirmMode || s.OfficeMode) {
-            const int count = s.FirmMode ? m_db->FirmCount() : m_db->OfficeCount();
+            const int count = s.FirmMode ? db_->FirmCount() : db_->OfficeCount();
             if (ui.ListBox1->count() > count + 1) {
                 fault = QStringLiteral("the result list holds %1 items").arg(ui.ListBox1->count());
                 return false;
             }
             for (int i = 1; i < ui.ListBox1->count(); ++i)
-                if (!itemIs(i, s.FirmMode ? decoded(m_db->Firms[i].Name.view())
-                                          : decoded(m_db->Offices[i].Name.view())))
+                if (!itemIs(i, s.FirmMode ? decoded(db_->Firms[i].Name.view())
+                                          : decoded(db_->Offices[i].Name.view())))
                     return false;
         }
         return true;
@@ -468,26 +468,26 @@ class Session {
 
     QByteArray streetBytes() const {
         QByteArray bytes;
-        for (int k = 1; k <= m_db->StreetCount(); ++k)
-            bytes.append(reinterpret_cast<const char*>(&m_db->Streets[k]),
+        for (int k = 1; k <= db_->StreetCount(); ++k)
+            bytes.append(reinterpret_cast<const char*>(&db_->Streets[k]),
                          sizeof(krum::TStreetRec));
-        bytes.append(reinterpret_cast<const char*>(&m_db->StreetGrid), sizeof m_db->StreetGrid);
+        bytes.append(reinterpret_cast<const char*>(&db_->StreetGrid), sizeof db_->StreetGrid);
         return bytes;
     }
 
-    NullPrinter m_printer;
-    QTimer m_closer;
-    std::unique_ptr<krum::Startup> m_startup;
-    TSDIAppForm* m_form = nullptr;
-    std::optional<krumtest::MainControls> m_ui;
-    krum::MapDatabase* m_db = nullptr;
-    QImage m_pristine;
-    std::vector<std::uint64_t> m_offices, m_firms;
-    QByteArray m_streetsBefore;
-    int m_expectedModals = 0;
-    int m_modalsBefore = 0;
-    QString m_findText; // what the next finder is given, while Ctrl+F runs
-    int m_findRow = 0;
+    NullPrinter printer_;
+    QTimer closer_;
+    std::unique_ptr<krum::Startup> startup_;
+    TSDIAppForm* form_ = nullptr;
+    std::optional<krumtest::MainControls> ui_;
+    krum::MapDatabase* db_ = nullptr;
+    QImage pristine_;
+    std::vector<std::uint64_t> offices_, firms_;
+    QByteArray streetsBefore_;
+    int expectedModals_ = 0;
+    int modalsBefore_ = 0;
+    QString findText_; // what the next finder is given, while Ctrl+F runs
+    int findRow_ = 0;
 };
 
 } // namespace soak

@@ -32,13 +32,13 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
 
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : m_engine(seed) {}
+    explicit Rng(std::uint64_t seed) : engine_(seed) {}
     // Uniform enough over 0..n-1 and the same on every standard library.
-    int below(int n) { return n <= 1 ? 0 : int(m_engine() % std::uint64_t(n)); }
+    int below(int n) { return n <= 1 ? 0 : int(engine_() % std::uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
 
   private:
-    std::mt19937_64 m_engine;
+    std::mt19937_64 engine_;
 };
 
 QString buttonName(Qt::MouseButton b) {
@@ -51,10 +51,10 @@ QString buttonName(Qt::MouseButton b) {
 class RandomUser {
   public:
     RandomUser(Session& session, std::uint64_t seed)
-        : m_s(session), m_f(session.form()), m_ui(session.ui()), m_r(seed) {}
+        : s_(session), f_(session.form()), ui_(session.ui()), r_(seed) {}
 
     QString act() {
-        const int w = m_r.below(110);
+        const int w = r_.below(110);
         if (w >= 100) return convenience();
         if (w < 30) return tick();
         if (w < 45) return press();
@@ -63,34 +63,34 @@ class RandomUser {
         if (w < 92) return type();
         if (w < 97) return scroll();
         if (w < 99) return resize();
-        m_s.click(m_ui.Button4);
+        s_.click(ui_.Button4);
         return QStringLiteral("Button4, the window opened again");
     }
 
   private:
     QString tick() {
-        const int w = m_r.below(10);
+        const int w = r_.below(10);
         const int timer = w < 5 ? 1 : w < 9 ? 2 : 3;
-        m_s.tick(timer);
+        s_.tick(timer);
         return QStringLiteral("tick Timer%1").arg(timer);
     }
 
     // Anywhere in view, or near a street's vertex or an organisation in view.
     QString press() {
-        const int w = m_r.below(10);
+        const int w = r_.below(10);
         const Qt::MouseButton b = w < 5   ? Qt::LeftButton
                                   : w < 7 ? Qt::MiddleButton
                                           : Qt::RightButton;
-        const QRect view = m_s.visibleMap();
-        QPoint at(view.left() + m_r.below(view.width()), view.top() + m_r.below(view.height()));
-        if (m_r.chance(50)) {
-            const double f = m_s.state().MapScale;
+        const QRect view = s_.visibleMap();
+        QPoint at(view.left() + r_.below(view.width()), view.top() + r_.below(view.height()));
+        if (r_.chance(50)) {
+            const double f = s_.state().MapScale;
             QList<QPoint> near;
             const auto consider = [&](int x, int y) {
-                const QPoint p(int(x * f) + m_r.below(13) - 6, int(y * f) + m_r.below(13) - 6);
+                const QPoint p(int(x * f) + r_.below(13) - 6, int(y * f) + r_.below(13) - 6);
                 if (view.contains(p)) near << p;
             };
-            const krum::MapDatabase& db = m_s.db();
+            const krum::MapDatabase& db = s_.db();
             for (int s = 1; s <= db.StreetCount(); ++s)
                 for (int k = 0; k < krum::polylineLength(db.Streets[s]); ++k)
                     consider(db.Streets[s].Points[k].X, db.Streets[s].Points[k].Y);
@@ -98,102 +98,102 @@ class RandomUser {
                 consider(std::int16_t(db.Firms[k].X), std::int16_t(db.Firms[k].Y));
             for (int k = 1; k <= db.OfficeCount(); ++k)
                 consider(std::int16_t(db.Offices[k].X), std::int16_t(db.Offices[k].Y));
-            if (!near.isEmpty()) at = near[m_r.below(near.size())];
+            if (!near.isEmpty()) at = near[r_.below(near.size())];
         }
-        m_s.press(b, at);
+        s_.press(b, at);
         return QStringLiteral("%1 press at %2, %3").arg(buttonName(b)).arg(at.x()).arg(at.y());
     }
 
     QString button() {
         const QList<QPushButton*> buttons{
-            m_ui.Button1,  m_ui.Button2,  m_ui.Button3,    m_ui.Button5,  m_ui.BitBtnL,
-            m_ui.BitBtnUp, m_ui.BitBtnRi, m_ui.BitBtnDown, m_ui.But_1000, m_ui.But_500,
-            m_ui.But1_1,   m_ui.But1_15,  m_ui.ButStreet,  m_ui.ButAdm,   m_ui.ButKom};
-        QPushButton* b = buttons[m_r.below(buttons.size())];
-        m_s.click(b);
+            ui_.Button1,  ui_.Button2,  ui_.Button3,    ui_.Button5,  ui_.BitBtnL,
+            ui_.BitBtnUp, ui_.BitBtnRi, ui_.BitBtnDown, ui_.But_1000, ui_.But_500,
+            ui_.But1_1,   ui_.But1_15,  ui_.ButStreet,  ui_.ButAdm,   ui_.ButKom};
+        QPushButton* b = buttons[r_.below(buttons.size())];
+        s_.click(b);
         return b->objectName();
     }
 
     // A directory button when no list is shown, as a user opens one.
     QString openDirectory() {
         QPushButton* b =
-            QList<QPushButton*>{m_ui.ButStreet, m_ui.ButAdm, m_ui.ButKom}[m_r.below(3)];
-        m_s.click(b);
+            QList<QPushButton*>{ui_.ButStreet, ui_.ButAdm, ui_.ButKom}[r_.below(3)];
+        s_.click(b);
         return b->objectName() + QStringLiteral(" (to open a list)");
     }
 
     QString choose() {
         QList<krum::platform::ListBox*> shown;
-        for (auto* l : {m_ui.ListBox1, m_ui.ListBox2, m_ui.ListBox3})
-            if (l->isVisibleTo(&m_f) && l->count() > 0) shown << l;
+        for (auto* l : {ui_.ListBox1, ui_.ListBox2, ui_.ListBox3})
+            if (l->isVisibleTo(&f_) && l->count() > 0) shown << l;
         if (shown.isEmpty()) return openDirectory();
-        krum::platform::ListBox* list = shown[m_r.below(shown.size())];
-        if (m_r.chance(70)) {
-            const int i = m_r.below(list->count());
-            m_s.chooseItem(list, i);
+        krum::platform::ListBox* list = shown[r_.below(shown.size())];
+        if (r_.chance(70)) {
+            const int i = r_.below(list->count());
+            s_.chooseItem(list, i);
             return QStringLiteral("click on %1 item %2").arg(list->objectName()).arg(i);
         }
         const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,       Qt::Key_Home,
                                 Qt::Key_End,  Qt::Key_PageDown, Qt::Key_PageUp};
-        if (m_r.chance(20)) {
+        if (r_.chance(20)) {
             const QString letter =
-                soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
-            m_s.typeText(list, letter);
+                soak::typedCharacters()[r_.below(soak::typedCharacters().size())];
+            s_.typeText(list, letter);
             return QStringLiteral("key \"%1\" in %2").arg(letter, list->objectName());
         }
-        const Qt::Key k = keys[m_r.below(6)];
-        m_s.key(list, k);
+        const Qt::Key k = keys[r_.below(6)];
+        s_.key(list, k);
         return QStringLiteral("key %1 in %2").arg(QKeySequence(k).toString(), list->objectName());
     }
 
     QString type() {
         QList<QLineEdit*> shown;
-        for (QLineEdit* e : {m_ui.Edit1, m_ui.Edit2})
-            if (e->isVisibleTo(&m_f)) shown << e;
+        for (QLineEdit* e : {ui_.Edit1, ui_.Edit2})
+            if (e->isVisibleTo(&f_)) shown << e;
         if (shown.isEmpty()) {
-            QPushButton* b = m_r.chance(50) ? m_ui.ButStreet : m_ui.ButKom;
-            m_s.click(b);
+            QPushButton* b = r_.chance(50) ? ui_.ButStreet : ui_.ButKom;
+            s_.click(b);
             return b->objectName() + QStringLiteral(" (to open a search box)");
         }
-        QLineEdit* edit = shown[m_r.below(shown.size())];
+        QLineEdit* edit = shown[r_.below(shown.size())];
         const QString where = edit->objectName();
-        const int w = m_r.below(100);
+        const int w = r_.below(100);
         if (w < 55) {
-            const QString c = soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
-            m_s.typeText(edit, c);
+            const QString c = soak::typedCharacters()[r_.below(soak::typedCharacters().size())];
+            s_.typeText(edit, c);
             return QStringLiteral("type \"%1\" in %2").arg(c, where);
         }
         if (w < 70) {
-            const krum::MapDatabase& db = m_s.db();
+            const krum::MapDatabase& db = s_.db();
             QString name;
-            if (edit == m_ui.Edit1 && db.StreetCount() > 0)
-                name = soak::decoded(db.Streets[1 + m_r.below(db.StreetCount())].Name.view());
+            if (edit == ui_.Edit1 && db.StreetCount() > 0)
+                name = soak::decoded(db.Streets[1 + r_.below(db.StreetCount())].Name.view());
             else if (db.FirmCount() > 0)
-                name = soak::decoded(db.Firms[1 + m_r.below(db.FirmCount())].Name.view());
-            const QString prefix = name.left(1 + m_r.below(4));
+                name = soak::decoded(db.Firms[1 + r_.below(db.FirmCount())].Name.view());
+            const QString prefix = name.left(1 + r_.below(4));
             for (const QChar c : prefix)
-                m_s.typeText(edit, QString(c));
+                s_.typeText(edit, QString(c));
             return QStringLiteral("type \"%1\" in %2").arg(prefix, where);
         }
         if (w < 85) {
-            m_s.key(edit, Qt::Key_Backspace);
+            s_.key(edit, Qt::Key_Backspace);
             return QStringLiteral("Backspace in ") + where;
         }
         if (w < 95) {
-            m_s.key(edit, Qt::Key_A, Qt::ControlModifier);
-            m_s.key(edit, Qt::Key_Delete);
+            s_.key(edit, Qt::Key_A, Qt::ControlModifier);
+            s_.key(edit, Qt::Key_Delete);
             return QStringLiteral("select all, Delete in ") + where;
         }
-        m_s.key(edit, Qt::Key_Home);
-        const QString c = soak::typedCharacters()[m_r.below(soak::typedCharacters().size())];
-        m_s.typeText(edit, c);
+        s_.key(edit, Qt::Key_Home);
+        const QString c = soak::typedCharacters()[r_.below(soak::typedCharacters().size())];
+        s_.typeText(edit, c);
         return QStringLiteral("Home, type \"%1\" in %2").arg(c, where);
     }
 
     QString scroll() {
-        const Qt::Orientation o = m_r.chance(50) ? Qt::Horizontal : Qt::Vertical;
-        const int at = m_r.below(1001);
-        m_s.scrollTo(o, at);
+        const Qt::Orientation o = r_.chance(50) ? Qt::Horizontal : Qt::Vertical;
+        const int at = r_.below(1001);
+        s_.scrollTo(o, at);
         return QStringLiteral("%1 scroll bar to %2/1000")
             .arg(o == Qt::Horizontal ? "horizontal" : "vertical")
             .arg(at);
@@ -201,14 +201,14 @@ class RandomUser {
 
     // A drag of the map, a key on it, Ctrl+wheel at a point, or a word in the finder.
     QString convenience() {
-        const int w = m_r.below(100);
-        const QRect view = m_s.visibleMap();
+        const int w = r_.below(100);
+        const QRect view = s_.visibleMap();
         if (w < 35) {
-            const QPoint from(view.left() + m_r.below(view.width()),
-                              view.top() + m_r.below(view.height()));
-            const QPoint by(m_r.below(601) - 300, m_r.below(601) - 300);
-            const int steps = 1 + m_r.below(6);
-            m_s.drag(from, by, steps);
+            const QPoint from(view.left() + r_.below(view.width()),
+                              view.top() + r_.below(view.height()));
+            const QPoint by(r_.below(601) - 300, r_.below(601) - 300);
+            const int steps = 1 + r_.below(6);
+            s_.drag(from, by, steps);
             return QStringLiteral("drag from %1, %2 by %3, %4 in %5 moves")
                 .arg(from.x())
                 .arg(from.y())
@@ -224,47 +224,47 @@ class RandomUser {
                 {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
                 {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
                 {Qt::Key_Menu, Qt::NoModifier},      {Qt::Key_F10, Qt::ShiftModifier}};
-            const auto [k, mods] = keys[m_r.below(int(std::size(keys)))];
-            m_s.mapKey(k, mods);
+            const auto [k, mods] = keys[r_.below(int(std::size(keys)))];
+            s_.mapKey(k, mods);
             return QStringLiteral("key %1 on the map").arg(QKeySequence(int(mods) | k).toString());
         }
         if (w < 85) {
-            const QSize visible = m_ui.ScrollBox1->visibleSize();
-            const QPoint at(m_r.below(visible.width()), m_r.below(visible.height()));
-            const int notches = m_r.below(5) - 2;
-            m_s.wheel(at, notches, Qt::ControlModifier);
+            const QSize visible = ui_.ScrollBox1->visibleSize();
+            const QPoint at(r_.below(visible.width()), r_.below(visible.height()));
+            const int notches = r_.below(5) - 2;
+            s_.wheel(at, notches, Qt::ControlModifier);
             return QStringLiteral("Ctrl+wheel %1 at %2, %3").arg(notches).arg(at.x()).arg(at.y());
         }
         // A piece of a name, in any case, as a user remembers it.
-        const krum::MapDatabase& db = m_s.db();
-        QString name = m_r.chance(50) && db.StreetCount() > 0
-                           ? soak::decoded(db.Streets[1 + m_r.below(db.StreetCount())].Name.view())
+        const krum::MapDatabase& db = s_.db();
+        QString name = r_.chance(50) && db.StreetCount() > 0
+                           ? soak::decoded(db.Streets[1 + r_.below(db.StreetCount())].Name.view())
                        : db.FirmCount() > 0
-                           ? soak::decoded(db.Firms[1 + m_r.below(db.FirmCount())].Name.view())
+                           ? soak::decoded(db.Firms[1 + r_.below(db.FirmCount())].Name.view())
                            : QStringLiteral("а");
-        const int start = m_r.below(int(name.size()));
-        QString word = name.mid(start, 1 + m_r.below(5));
-        if (m_r.chance(30)) word = word.toLower();
+        const int start = r_.below(int(name.size()));
+        QString word = name.mid(start, 1 + r_.below(5));
+        if (r_.chance(30)) word = word.toLower();
         if (word.trimmed().isEmpty()) word = QStringLiteral("а");
-        const int row = m_r.below(4);
-        m_s.find(word, row);
+        const int row = r_.below(4);
+        s_.find(word, row);
         return QStringLiteral("finder \"%1\", entry %2").arg(word).arg(row);
     }
 
     QString resize() {
-        if (m_r.chance(50)) {
-            m_s.resizeWindow({});
+        if (r_.chance(50)) {
+            s_.resizeWindow({});
             return QStringLiteral("maximise");
         }
-        const QSize size(300 + m_r.below(1100), 250 + m_r.below(850));
-        m_s.resizeWindow(size);
+        const QSize size(300 + r_.below(1100), 250 + r_.below(850));
+        s_.resizeWindow(size);
         return QStringLiteral("restore and resize to %1 x %2").arg(size.width()).arg(size.height());
     }
 
-    Session& m_s;
-    TSDIAppForm& m_f;
-    const krumtest::MainControls& m_ui;
-    Rng m_r;
+    Session& s_;
+    TSDIAppForm& f_;
+    const krumtest::MainControls& ui_;
+    Rng r_;
 };
 
 } // namespace

@@ -573,7 +573,7 @@ class PageImagePrinter : public krum::platform::Printer {
   public:
     explicit PageImagePrinter(int dpi)
         : page_(std::lround(210 / 25.4 * dpi), std::lround(297 / 25.4 * dpi),
-                 QImage::Format_RGB32) {
+                QImage::Format_RGB32) {
         page_.setDotsPerMeterX(std::lround(dpi / 0.0254));
         page_.setDotsPerMeterY(std::lround(dpi / 0.0254));
         page_.fill(Qt::white);

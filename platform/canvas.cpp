@@ -70,8 +70,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
         fill(outer, penColor_);
     } else {
         // Four bands around the inside, none overlapping, so XOR paints each pixel once.
-        fill(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()),
-             penColor_);
+        fill(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), penColor_);
         fill(QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()), penColor_);
         fill(QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
              penColor_);

@@ -103,8 +103,7 @@ void ListBox::beginUserAction() {
 void ListBox::endUserAction(bool choseByClick) {
     if (!inUserAction_) return;
     inUserAction_ = false;
-    if ((selectionChanged_ || (choseByClick && itemClicked_)) && itemIndex() >= 0)
-        emit userChose();
+    if ((selectionChanged_ || (choseByClick && itemClicked_)) && itemIndex() >= 0) emit userChose();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

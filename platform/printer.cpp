@@ -242,7 +242,7 @@ struct SystemPrinter::Job {
     bool waitFinished(int milliseconds) {
         std::unique_lock lock(mutex_);
         return finishedChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                          [this] { return finished_; });
+                                         [this] { return finished_; });
     }
     // The printer goes while the thread still runs (a wait no cut reaches, such as a name
     // lookup): the thread is left to end with the process, its answer to nobody.
@@ -375,8 +375,8 @@ class JobRequest {
         const QByteArray uri = "ipp://localhost/printers/" + destination;
         cups().addString(request_, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                          uri.constData());
-        cups().addString(request_, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-                         nullptr, cups().user());
+        cups().addString(request_, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cups().user());
         // Qt leaves a portrait page without an orientation, and a queue whose own default is
         // landscape would then turn it.
         cups().addInteger(request_, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",

@@ -46,11 +46,11 @@ class ClipboardOwner {
         targets_ = atom(c_, "TARGETS");
         utf8_ = atom(c_, "UTF8_STRING");
         offered_ = {targets_,
-                     utf8_,
-                     atom(c_, "text/plain;charset=utf-8"),
-                     atom(c_, "STRING"),
-                     atom(c_, "TEXT"),
-                     atom(c_, "text/plain")};
+                    utf8_,
+                    atom(c_, "text/plain;charset=utf-8"),
+                    atom(c_, "STRING"),
+                    atom(c_, "TEXT"),
+                    atom(c_, "text/plain")};
         xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);

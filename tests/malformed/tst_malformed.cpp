@@ -117,7 +117,7 @@ class Tour {
         referenceText(QStringLiteral("phones"), [this] { ui_.Button5->click(); });
         fact(QStringLiteral("tour showed %1 things").arg(shown_));
         fact(faults_.isEmpty() ? QStringLiteral("tour ok")
-                                : QStringLiteral("tour faults: ") + faults_.join("; "));
+                               : QStringLiteral("tour faults: ") + faults_.join("; "));
     }
 
   private:
@@ -176,8 +176,8 @@ class Tour {
                        .arg(count));
             for (int i = 1; i < ui_.ListBox1->count() && i <= count; ++i) {
                 choose(ui_.ListBox1, i);
-                const QString name = firms ? decoded(db_.Firms[i].Name.view())
-                                           : decoded(db_.Offices[i].Name.view());
+                const QString name =
+                    firms ? decoded(db_.Firms[i].Name.view()) : decoded(db_.Offices[i].Name.view());
                 expect(!plain(name) || ui_.Memo1->lines().value(0) == name,
                        QStringLiteral("%1 %2 shown as \"%3\"")
                            .arg(firms ? "firm" : "office")

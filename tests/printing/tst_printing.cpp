@@ -224,7 +224,7 @@ void TestPrinting::noDefaultPrinter() {
     QCOMPARE(boxes_[0].caption, QStringLiteral("КРУМЬ'96"));
     QCOMPARE(boxes_[0].text, QStringLiteral("Operation not supported on selected printer."));
     QCOMPARE(printer_.steps, QStringList{"choose"}); // no job begun
-    QCOMPARE(f.state.MapScale, 1.0);                  // after the switch to 125 m
+    QCOMPARE(f.state.MapScale, 1.0);                 // after the switch to 125 m
     QCOMPARE(f.ui.Memo1->lines(), QStringList{});
 }
 

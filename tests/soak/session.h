@@ -469,8 +469,7 @@ class Session {
     QByteArray streetBytes() const {
         QByteArray bytes;
         for (int k = 1; k <= db_->StreetCount(); ++k)
-            bytes.append(reinterpret_cast<const char*>(&db_->Streets[k]),
-                         sizeof(krum::TStreetRec));
+            bytes.append(reinterpret_cast<const char*>(&db_->Streets[k]), sizeof(krum::TStreetRec));
         bytes.append(reinterpret_cast<const char*>(&db_->StreetGrid), sizeof db_->StreetGrid);
         return bytes;
     }

@@ -105,10 +105,10 @@ class RandomUser {
     }
 
     QString button() {
-        const QList<QPushButton*> buttons{
-            ui_.Button1,  ui_.Button2,  ui_.Button3,    ui_.Button5,  ui_.BitBtnL,
-            ui_.BitBtnUp, ui_.BitBtnRi, ui_.BitBtnDown, ui_.But_1000, ui_.But_500,
-            ui_.But1_1,   ui_.But1_15,  ui_.ButStreet,  ui_.ButAdm,   ui_.ButKom};
+        const QList<QPushButton*> buttons{ui_.Button1,   ui_.Button2,  ui_.Button3,  ui_.Button5,
+                                          ui_.BitBtnL,   ui_.BitBtnUp, ui_.BitBtnRi, ui_.BitBtnDown,
+                                          ui_.But_1000,  ui_.But_500,  ui_.But1_1,   ui_.But1_15,
+                                          ui_.ButStreet, ui_.ButAdm,   ui_.ButKom};
         QPushButton* b = buttons[r_.below(buttons.size())];
         s_.click(b);
         return b->objectName();
@@ -116,8 +116,7 @@ class RandomUser {
 
     // A directory button when no list is shown, as a user opens one.
     QString openDirectory() {
-        QPushButton* b =
-            QList<QPushButton*>{ui_.ButStreet, ui_.ButAdm, ui_.ButKom}[r_.below(3)];
+        QPushButton* b = QList<QPushButton*>{ui_.ButStreet, ui_.ButAdm, ui_.ButKom}[r_.below(3)];
         s_.click(b);
         return b->objectName() + QStringLiteral(" (to open a list)");
     }

@@ -37,9 +37,8 @@ bool x11Reachable() {
 
 } // namespace
 
-void preferX11WhereReachable(int argc, char** argv) {
-    if (platformChosen(argc, argv) || !waylandSession() || !x11Reachable()) return;
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+bool x11Preferred(int argc, char** argv) {
+    return !platformChosen(argc, argv) && waylandSession() && x11Reachable();
 }
 
 } // namespace krum::platform

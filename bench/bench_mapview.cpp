@@ -627,18 +627,24 @@ void BM_PrintPage600dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPage600dpi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The page's drawing alone: the two texts, the emblem and the map of a 1280 x 1000 view.
-void BM_PrintPageDrawing600dpi(benchmark::State& state) {
-    Window& w = shipped();
-    PageImagePrinter page(600);
+// The page of the window's view scrolled to (400, 400), as the print benchmarks print it.
+krum::PrintPage printedPage(Window& w) {
     krum::PrintedView view;
     view.H0 = view.V0 = 400;
     view.W = w.view().outerWidth();
     view.H = w.view().outerHeight();
-    const krum::PrintPage layout = krum::printLayout(view, u"22.12.2026", u"14:54:15");
-    const auto rect = [](const krum::PageRect& r) {
-        return QRect(r.left, r.top, r.width(), r.height());
-    };
+    return krum::printLayout(view, u"22.12.2026", u"14:54:15");
+}
+
+QRect rect(const krum::PageRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// The page's drawing alone: the two texts, the emblem and the map of a 1280 x 1000 view.
+void BM_PrintPageDrawing600dpi(benchmark::State& state) {
+    Window& w = shipped();
+    PageImagePrinter page(600);
+    const krum::PrintPage layout = printedPage(w);
     const QString title = QString::fromStdU16String(layout.title);
     const QString dateLine = QString::fromStdU16String(layout.dateLine);
     page.setFontFace(QStringLiteral("Arial Cyr"));
@@ -718,14 +724,7 @@ long statusKilobytes(const char* field) {
 // where it stood (the kernel's high-water mark, reset through clear_refs before each run).
 void BM_PrintJobDocument(benchmark::State& state) {
     Window& w = shipped();
-    krum::PrintedView view;
-    view.H0 = view.V0 = 400;
-    view.W = w.view().outerWidth();
-    view.H = w.view().outerHeight();
-    const krum::PrintPage layout = krum::printLayout(view, u"22.12.2026", u"14:54:15");
-    const auto rect = [](const krum::PageRect& r) {
-        return QRect(r.left, r.top, r.width(), r.height());
-    };
+    const krum::PrintPage layout = printedPage(w);
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
                          QPageLayout::Millimeter);
     double peak = 0, bytes = 0;

@@ -159,17 +159,12 @@ Conveniences::~Conveniences() = default;
 void Conveniences::addKeys() {
     QWidget* w = c_.window;
     // Arrows: Alt with an arrow key, which no text box or list of the window takes.
-    struct Arrow {
-        QPushButton* button;
-        Qt::Key key;
-    };
-    for (const Arrow& a : {Arrow{c_.BitBtnL, Qt::Key_Left}, Arrow{c_.BitBtnUp, Qt::Key_Up},
-                           Arrow{c_.BitBtnRi, Qt::Key_Right}, Arrow{c_.BitBtnDown, Qt::Key_Down}}) {
-        a.button->setAutoRepeat(true);
-        a.button->setAutoRepeatDelay(kRepeatDelayMs);
-        a.button->setAutoRepeatInterval(kRepeatIntervalMs);
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | a.key), w);
-        QPushButton* button = a.button;
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        QPushButton* button = arrowButton(key);
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(kRepeatDelayMs);
+        button->setAutoRepeatInterval(kRepeatIntervalMs);
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), w);
         connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
     }
 
@@ -401,19 +396,11 @@ bool Conveniences::mapKey(QKeyEvent* key) {
         return true;
     }
     if (mods == Qt::NoModifier) {
+        if (QPushButton* button = arrowButton(key->key())) {
+            button->click();
+            return true;
+        }
         switch (key->key()) {
-        case Qt::Key_Left:
-            c_.BitBtnL->click();
-            return true;
-        case Qt::Key_Right:
-            c_.BitBtnRi->click();
-            return true;
-        case Qt::Key_Up:
-            c_.BitBtnUp->click();
-            return true;
-        case Qt::Key_Down:
-            c_.BitBtnDown->click();
-            return true;
         case Qt::Key_PageUp:
             vert->triggerAction(QAbstractSlider::SliderPageStepSub);
             return true;
@@ -438,6 +425,22 @@ bool Conveniences::mapKey(QKeyEvent* key) {
         return true;
     }
     return false;
+}
+
+// The arrow button that steps the view the way an arrow key points, or none for another key.
+QPushButton* Conveniences::arrowButton(int key) const {
+    switch (key) {
+    case Qt::Key_Left:
+        return c_.BitBtnL;
+    case Qt::Key_Right:
+        return c_.BitBtnRi;
+    case Qt::Key_Up:
+        return c_.BitBtnUp;
+    case Qt::Key_Down:
+        return c_.BitBtnDown;
+    default:
+        return nullptr;
+    }
 }
 
 void Conveniences::turnWheel(QWheelEvent* wheel) {

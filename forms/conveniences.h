@@ -80,6 +80,7 @@ class Conveniences : public QObject {
     void watchControls();
 
     bool keyFiltered(QObject* watched, QKeyEvent* key);
+    QPushButton* arrowButton(int key) const;
     bool mapKey(QKeyEvent* key);
     void turnWheel(QWheelEvent* wheel);
     bool showTip(QObject* watched, QHelpEvent* help);

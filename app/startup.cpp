@@ -337,9 +337,6 @@ void startEarlyWork() {
 }
 
 int runProgram() {
-    // The splash's button is the first text drawn: the font list is read while the data files
-    // are and the splash is made.
-    platform::FontListAhead fonts;
     Startup startup;
     if (!startup.prepare()) return 1;
     return startup.exec();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fonts.h"
 
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -46,16 +45,6 @@ void rasterizeLettersAhead(const QWidget* window) {
     draw(window->font());
     for (const QWidget* w : window->findChildren<QWidget*>())
         draw(w->font());
-}
-
-FontListAhead::FontListAhead() {
-    // Qt's font database is thread-safe; the first query reads the whole list under its lock, so
-    // a text drawn meanwhile waits for it instead of reading it again.
-    thread_ = std::thread([] { QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")); });
-}
-
-FontListAhead::~FontListAhead() {
-    if (thread_.joinable()) thread_.join();
 }
 
 } // namespace krum::platform

@@ -7,8 +7,6 @@
 #include <QFont>
 #include <QString>
 
-#include <thread>
-
 class QWidget;
 
 namespace krum::platform {
@@ -23,20 +21,5 @@ QFont pixelFont(const QString& face, int pixelHeight, bool bold = false);
 // controls show. Qt rasterises a face's letters the first time they are drawn and keeps them:
 // done ahead, while nobody waits, the first street list or search does not pay for it.
 void rasterizeLettersAhead(const QWidget* window);
-
-// Reads the system's list of fonts into Qt's font database on a thread of its own, from
-// construction; the first text drawn then finds the list made instead of making it (several
-// milliseconds). Needs the application object. Joins the thread when destroyed, before the
-// application object goes.
-class FontListAhead {
-  public:
-    FontListAhead();
-    ~FontListAhead();
-    FontListAhead(const FontListAhead&) = delete;
-    FontListAhead& operator=(const FontListAhead&) = delete;
-
-  private:
-    std::thread thread_;
-};
 
 } // namespace krum::platform

@@ -280,6 +280,7 @@ void FramePlacement::placeWith(const QMarginsF& frame) {
     placedWith_ = frame;
     placedAt_ = clientFor_(frame);
     acknowledged_ = false;
+    putAgain_ = false;
     window_->setGeometry(placedAt_);
 }
 
@@ -332,8 +333,15 @@ void FramePlacement::reported(Report what) {
         // Seen where it was put once the manager has taken it: from then on a window elsewhere
         // has been moved by the user. (While the manager takes the window in, the toolkit can
         // report a position inside the new frame for a moment.)
-        if (follow_.isActive() && managed_ && near(window_->geometry(), placedAt_))
+        if (!follow_.isActive() || !managed_) return;
+        if (near(window_->geometry(), placedAt_)) {
             acknowledged_ = true;
+        } else if (!acknowledged_ && !std::exchange(putAgain_, true)) {
+            // A move sent while the manager was still taking the window in can be lost (the
+            // manager maps it where it first stood): the window, never seen where it was put,
+            // is put there once more.
+            window_->setGeometry(placedAt_);
+        }
         return;
     }
 }

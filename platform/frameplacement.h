@@ -88,6 +88,7 @@ class FramePlacement : public QObject, public QAbstractNativeEventFilter {
     QRect placedAt_;                    // where the window was last put
     QMarginsF placedWith_;              // with which frame
     bool acknowledged_ = false;         // the window has been seen where it was put
+    bool putAgain_ = false;             // the placement sent once more, after a lost move
     bool framePlaced_ = false;          // placed with a frame the manager reported
 };
 

@@ -163,7 +163,7 @@ city-crops: deps build
 	mkdir -p docs/city
 	$(CROP) -crop 640x480+640+640 +repage docs/city/centre.png
 	$(CROP) -crop 640x400+560+300 +repage docs/city/station.png
-	$(CROP) -crop 560x400+1000+120 +repage docs/city/novostroyki.png
+	$(CROP) -crop 940x400+540+120 +repage docs/city/novostroyki.png
 	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
 	$(CROP) -crop 840x480+400+1270 +repage docs/city/zarechye.png
 	$(CROP) -crop 480x400+200+1180 +repage docs/city/peski.png

@@ -154,7 +154,7 @@ screenshots: deps build
 	  tests/harness/with-x11 tests/harness/with-cupsd tools/screenshots.sh $(BUILD) $(SCREENSHOTS)
 
 # Pieces of the map as the build draws it, for docs/data.md: the old town, the
-# station, Новостройки, Заречье with its микрорайоны, Пески, Слобода, a village and
+# station, Новостройки, Заречье with its микрорайоны, Пески, Слобода down to the затон, a village and
 # the sheet's margin with its legend and title at full size, and the whole sheet at 1/4.
 CITY_MAP = $(BUILD)/resources/city/pictures/map.bmp
 CROP = /usr/bin/convert $(CITY_MAP) -strip -define png:exclude-chunks=date,time
@@ -163,11 +163,11 @@ city-crops: deps build
 	mkdir -p docs/city
 	$(CROP) -crop 640x480+640+640 +repage docs/city/centre.png
 	$(CROP) -crop 640x400+560+300 +repage docs/city/station.png
-	$(CROP) -crop 560x400+1000+120 +repage docs/city/novostroyki.png
+	$(CROP) -crop 940x400+540+120 +repage docs/city/novostroyki.png
 	$(CROP) -crop 400x320+1557+860 +repage docs/city/village.png
 	$(CROP) -crop 840x480+400+1270 +repage docs/city/zarechye.png
 	$(CROP) -crop 480x400+200+1180 +repage docs/city/peski.png
 	$(CROP) -crop 520x410+0+0 +repage docs/city/margin.png
 	$(CROP) -crop 500x300+1457+0 +repage docs/city/title.png
-	$(CROP) -crop 560x600+1150+540 +repage docs/city/sloboda.png
+	$(CROP) -crop 560x720+1150+540 +repage docs/city/sloboda.png
 	$(CROP) -resize 25% docs/city/whole-quarter.png

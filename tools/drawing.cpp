@@ -1076,7 +1076,11 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
         k = end;
     }
     paintHouses(p, set, drawing);
+    // The pieces of a river overlap where they join: under the odd-even rule that
+    // overlap would count as dry land and break a bridge's railings there.
     QPainterPath water, bridges;
+    water.setFillRule(Qt::WindingFill);
+    bridges.setFillRule(Qt::WindingFill);
     for (const Shape& s : drawing.shapes) {
         if (s.kind == Shape::River) water.addPath(bandOf(QPolygonF(s.points), s.width));
         if (s.kind == Shape::Water) water.addPolygon(QPolygonF(s.points));

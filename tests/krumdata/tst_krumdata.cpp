@@ -685,8 +685,9 @@ using Probes = QList<std::pair<QPoint, QRgb>>;
 Q_DECLARE_METATYPE(Probes)
 
 // How the map draws what the drawing asks for, read from the picture the tool
-// builds: a street meeting the railway or a siding (x 600), the railway over a
-// river (x 1500), a sign with its legend, a works and private houses.
+// builds: a street meeting the railway or a siding (x 600) or crossing a river
+// where two of its pieces meet, the railway over a river (x 1500), a sign with
+// its legend, a works and private houses.
 void TestKrumdata::mapDrawing_data() {
     QTest::addColumn<QByteArray>("drawing");
     QTest::addColumn<Probes>("probes");
@@ -729,6 +730,15 @@ void TestKrumdata::mapDrawing_data() {
                   {{200, 150}, krum::legend::kLand},
                   {{204, 113}, krum::legend::kLand},
                   {{200, 88}, krum::legend::kResidential}};
+    // A street crossing where two pieces of a river meet is on one bridge: the
+    // railings run on over the joint.
+    QTest::newRow("bridge over a river's joint")
+        << QByteArray("river 40 400,400 600,400\nriver 44 600,400 800,400\n")
+        << Probes{{{592, 400}, black},
+                  {{608, 400}, black},
+                  {{585, 400}, water},
+                  {{592, 386}, black},
+                  {{608, 414}, black}};
     QTest::newRow("railway bridge") << line + "river 40 1500,200 1500,600\n"
                                     << Probes{{{1500, 400}, black},
                                               {{1500, 394}, black},

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # latency.sh KRUM BENCHDIR [RUNS] [REPORT]
 #
-# Start-up latency of the real program KRUM against three others, all started RUNS times
+# Start-up latency of the real program KRUM against four others, all started RUNS times
 # (default 10) in turn on one private X server (Xvfb + openbox through tests/harness/with-x11),
 # so that all are measured in the same run under the same load:
 #   floor     BENCHDIR/krumfloor: a plain Qt window showing the splash picture, nothing else
+#   floorok   the same window with the splash's "OK" button (krumfloor --ok-button): the floor
+#             plus the cost of the first caption a Qt program draws
 #   feh       Debian's image viewer showing the splash picture
 #   xminimal  BENCHDIR/xminimal: a bare Xlib window of the splash's size
 # The floor and feh draw what the program's splash draws, so the ratios compare equal work.
@@ -56,6 +58,8 @@ for ((run = 1; run <= runs; run++)); do
     {
         echo "exec floor.start $benchdir/krumfloor"
         echo "quit floor.rss"
+        echo "exec floorok.start $benchdir/krumfloor --ok-button"
+        echo "quit floorok.rss"
         echo "exec feh.start feh $splash"
         echo "quit feh.rss"
         echo "exec xminimal.start $benchdir/xminimal"
@@ -106,9 +110,11 @@ ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f"
     echo "Start-up latency, $runs runs each, medians (lowest .. highest); screen ${KRUM_X11_SCREEN:-1280x1024x24}"
     row "krum: start -> splash painted" krum.start ms
     row "floor: start -> window painted" floor.start ms
+    row "floor with OK button: start -> window painted" floorok.start ms
     row "feh: start -> splash picture painted" feh.start ms
     row "xminimal: start -> window painted" xminimal.start ms
     printf '%-44s %7s\n' "  krum / floor (budget 1.15)" "$(ratio krum.start floor.start)"
+    printf '%-44s %7s\n' "  krum / floor with OK button" "$(ratio krum.start floorok.start)"
     printf '%-44s %7s\n' "  krum / feh" "$(ratio krum.start feh.start)"
     [ "$notice" = 1 ] && row "krum: OK in the splash -> notice painted" krum.notice ms
     row "krum: last OK -> main window painted" krum.main ms
@@ -120,6 +126,7 @@ ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f"
         row "before: peak RSS" before.rss MB
     fi
     row "floor: peak RSS" floor.rss MB
+    row "floor with OK button: peak RSS" floorok.rss MB
     row "feh: peak RSS" feh.rss MB
     row "xminimal: peak RSS" xminimal.rss MB
 } | tee ${report:+"$report"}

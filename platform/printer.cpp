@@ -515,22 +515,28 @@ QByteArray pageDocument(const QPageLayout& layout, const QString& face,
                 drawTextTopLeft(*painter, item.textAt, item.text);
                 continue;
             }
-            // Stretched here, so the job holds exactly the pixels of the page, and in bands of
-            // rows, each made, handed over and dropped in turn: the page's map whole held some 15
-            // MB at once (the stretch, and the PDF engine's copies of its colours and of its
-            // alpha). A band after the first starts with the last rows of the band above again,
-            // so that a viewer that smooths pictures, and with them their edges, shows no seam.
+            // The view's own pixels, stretched onto the page by the painter's scale: the page's
+            // pixels are some 1.8 times as many, and their compression was most of the job's
+            // time. In bands of rows, each made, handed over and dropped in turn, since the PDF
+            // engine copies each picture's colours and its alpha. A band after the first starts
+            // with the last rows of the band above again, so that a viewer that smooths
+            // pictures, and with them their edges, shows no seam.
             const QRect& pageRect = item.pageRect;
-            const int rows = pageRect.height();
+            const QRect& imageRect = item.imageRect;
+            if (item.image.isNull() || imageRect.isEmpty()) continue; // blank paper
+            const int rows = imageRect.height();
+            const double pageRowsPerRow = double(pageRect.height()) / rows;
             const int bands = (rows + kBandRows - 1) / kBandRows;
             for (int band = 0; band < bands; ++band) {
                 const int first = band * rows / bands;
                 const int top = std::max(0, first - kBandOverlap);
                 const int end = (band + 1) * rows / bands;
                 const QImage rowsOfBand =
-                    stretchedRows(item.image, item.imageRect, pageRect.size(), top, end - top);
+                    stretchedRows(item.image, imageRect, imageRect.size(), top, end - top);
                 if (rowsOfBand.isNull()) return false;
-                painter->drawImage(pageRect.topLeft() + QPoint(0, top), rowsOfBand);
+                painter->drawImage(QRectF(pageRect.left(), pageRect.top() + top * pageRowsPerRow,
+                                          pageRect.width(), (end - top) * pageRowsPerRow),
+                                   rowsOfBand);
             }
         }
         return painter->end();

@@ -85,7 +85,8 @@ struct PageItem {
 // for a copy.
 bool keepShownParts(std::vector<PageItem>& items);
 // The page as a PDF document on the paper, the texts in the face; empty when there was no memory
-// for it. The pictures go in losslessly, stretched by nearest neighbour, in bands of rows.
+// for it. The pictures go in losslessly at their own pixels, in bands of rows, each scaled onto
+// its part of the page rectangle.
 QByteArray pageDocument(const QPageLayout& layout, const QString& face,
                         const std::vector<PageItem>& items);
 

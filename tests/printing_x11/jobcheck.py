@@ -5,10 +5,11 @@
 Looks into a print job as the program handed it to the printing system (a
 PDF, from a raw queue). Its images must all be stored losslessly: first the
 emblem, 32 x 32, equal to EMBLEM.bmp pixel for pixel, then the map at the
-page's pixel size, (W + 400) x (H + 350), in bands of rows one under the
-other, each band after the first starting with the same number of the last
-rows of the band above again. The map's pixel x, y is the view's map pixel
-floor((x + 0.5) W / (W + 400)), floor((y + 0.5) H / (H + 350)). The view is
+view's own pixel size, W x H, in bands of rows one under the other, each band
+after the first starting with the same number of the last rows of the band
+above again, drawn on (W + 400) x (H + 350) of the page's 300 dpi pixels
+without smoothing asked for. The map's pixel x, y is the view's map pixel
+x, y. The view is
 the screenshot's viewport at VIEW_X, VIEW_Y, W x H outer; its frame width is
 found, then every job pixel whose source the screen shows (the frame and
 scroll bars left out) must equal that screen pixel exactly. Rendered as a
@@ -48,7 +49,8 @@ def images(job):
     rows = []
     for line in out[2:]:
         f = line.split()
-        rows.append({"width": int(f[3]), "height": int(f[4]), "enc": f[8]})
+        rows.append({"width": int(f[3]), "height": int(f[4]), "enc": f[8], "interp": f[9],
+                     "ppi": (int(f[12]), int(f[13]))})
     return rows
 
 
@@ -85,12 +87,18 @@ def main():
     for r in listed:
         if r["enc"] in ("jpeg", "jpx", "jbig2", "ccitt"):
             failures.append(f"a {r['width']}x{r['height']} image is stored as {r['enc']}")
+        if r["interp"] != "no":
+            failures.append(f"a {r['width']}x{r['height']} image asks to be smoothed")
     bands = listed[1:]
-    repeated, left = divmod(sum(r["height"] for r in bands) - (h + 350), max(len(bands) - 1, 1))
-    if any(r["width"] != w + 400 for r in bands) or left or repeated < 0 or \
+    repeated, left = divmod(sum(r["height"] for r in bands) - h, max(len(bands) - 1, 1))
+    if any(r["width"] != w for r in bands) or left or repeated < 0 or \
             (len(bands) == 1 and repeated):
-        failures.append(f"the map's bands do not make {w + 400}x{h + 350}")
+        failures.append(f"the map's bands do not make {w}x{h}")
         repeated = 0
+    # pdfimages rounds the resolution each picture is drawn at.
+    ppi = (300 * w / (w + 400), 300 * h / (h + 350))
+    if any(abs(r["ppi"][0] - ppi[0]) > 1 or abs(r["ppi"][1] - ppi[1]) > 1 for r in bands):
+        failures.append(f"the map is not drawn on {w + 400}x{h + 350} of the page")
     print(f"map: {len(bands)} bands, each after the first repeating {repeated} rows")
 
     subprocess.run(["pdfimages", "-png", job, os.path.join(work, "img")], check=True)
@@ -107,8 +115,7 @@ def main():
             break
     shot, page_map = Image(screen_png), Bands(band_images, repeated)
     pw, ph = page_map.width, page_map.height
-    cols = [(x * 2 + 1) * w // (2 * pw) for x in range(pw)]  # floor((x + 0.5) w / pw)
-    rows = [(y * 2 + 1) * h // (2 * ph) for y in range(ph)]
+    cols, rows = list(range(pw)), list(range(ph))
 
     def differences(f, g, step, where=None):
         wrong = total = 0

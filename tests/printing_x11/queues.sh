@@ -7,8 +7,8 @@
 #   - a queue whose own default orientation is landscape: the page still comes
 #     out portrait, laid out as the view showed it (pagecheck.py);
 #   - a PDF queue, which keeps the job as the program sent it: both pictures
-#     are in it losslessly and the map is the view pixel for pixel, at the
-#     page's pixel size (jobcheck.py);
+#     are in it losslessly and the map is the view pixel for pixel, drawn
+#     over the page's map rectangle (jobcheck.py);
 #   - a queue that rejects jobs: the error box, and the program goes on.
 # Each queue is the default of one run of the program. Run under with-x11
 # and with-cupsd.

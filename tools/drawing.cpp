@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace krumdata {
 
@@ -302,23 +303,33 @@ QString streetLabel(const std::string& cp1251Name) {
 
 namespace {
 
+// The colour of an area painted flat, as one with its neighbours of that colour; none for
+// the kinds drawn some other way.
+std::optional<QRgb> areaColour(Shape::Kind kind) {
+    switch (kind) {
+    case Shape::Land:
+        return kLand;
+    case Shape::Residential:
+        return kResidential;
+    case Shape::Green:
+        return kGreen;
+    case Shape::Water:
+        return kWater;
+    case Shape::Paved:
+        return kStreet;
+    default:
+        return std::nullopt;
+    }
+}
+
 void paintShape(QPainter& p, const Shape& s) {
     const auto fill = [&](QRgb c) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(c));
         p.drawPolygon(s.points, Qt::OddEvenFill);
     };
+    if (const std::optional<QRgb> colour = areaColour(s.kind)) return fill(*colour);
     switch (s.kind) {
-    case Shape::Land:
-        return fill(kLand);
-    case Shape::Residential:
-        return fill(kResidential);
-    case Shape::Green:
-        return fill(kGreen);
-    case Shape::Water:
-        return fill(kWater);
-    case Shape::Paved:
-        return fill(kStreet);
     case Shape::Building:
         return fill(kBlack);
     case Shape::Works:
@@ -333,6 +344,11 @@ void paintShape(QPainter& p, const Shape& s) {
     case Shape::Rail:   // over the streets, see paintRails
     case Shape::Siding:
     case Shape::Bridge: // marks where the streets pass over the railway, not painted
+    case Shape::Land:   // flat areas, filled above
+    case Shape::Residential:
+    case Shape::Green:
+    case Shape::Water:
+    case Shape::Paved:
         return;
     }
 }
@@ -1049,11 +1065,8 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
     // blocks share an edge the smoothing leaves no seam of the land under them.
     for (std::size_t k = 0; k < drawing.shapes.size();) {
         const Shape& s = drawing.shapes[k];
-        const auto flat = [](Shape::Kind kind) {
-            return kind == Shape::Land || kind == Shape::Residential || kind == Shape::Green ||
-                   kind == Shape::Water || kind == Shape::Paved;
-        };
-        if (!flat(s.kind)) {
+        const std::optional<QRgb> colour = areaColour(s.kind);
+        if (!colour) {
             paintShape(p, s);
             ++k;
             continue;
@@ -1067,12 +1080,7 @@ QImage renderMapColours(const DataSet& set, const Drawing& drawing) {
             one.closeSubpath();
             area = area.united(one);
         }
-        const QRgb colour = s.kind == Shape::Land          ? kLand
-                            : s.kind == Shape::Residential ? kResidential
-                            : s.kind == Shape::Green       ? kGreen
-                            : s.kind == Shape::Water       ? kWater
-                                                           : kStreet;
-        p.fillPath(area, QColor(colour));
+        p.fillPath(area, QColor(*colour));
         k = end;
     }
     paintHouses(p, set, drawing);
